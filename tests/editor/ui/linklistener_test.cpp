@@ -1,0 +1,239 @@
+// The client link over a real local socket, with the main window serving:
+// clients register and get their lists, a disconnect frees their slots,
+// frames that are not of the wire close only their own connection, and
+// requests wait while a modal dialog runs.
+#include "editor/ui/linklistener.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QDialog>
+#include <QTest>
+#include <cstring>
+
+#include "editor/linkprotocol.h"
+#include "editor/topiceditor.h"
+#include "editor/ui/projectactions.h"
+#include "form_support.h"
+#include "platform/tempfolder.h"
+
+namespace {
+
+using editor::TLinkFrame;
+using editor::TLinkFrameKind;
+using editor::TLinkFrameReader;
+using editor::TLinkServer;
+
+std::string NumberData(std::int32_t n) {
+    std::string data(4, '\0');
+    const auto value = static_cast<std::uint32_t>(n);
+    for (int i = 0; i < 4; ++i)
+        data[static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    return data;
+}
+
+// A client connection; its reads pump the window's events while they wait.
+class TTestClient {
+public:
+    explicit TTestClient(const QString& path) {
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray native = path.toLocal8Bit();
+        std::memcpy(address.sun_path, native.constData(), static_cast<std::size_t>(native.size()));
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+        ::fcntl(fd_, F_SETFL, O_NONBLOCK);
+    }
+    ~TTestClient() { Close(); }
+    void Close() {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+    bool Connected() const { return connected_; }
+
+    void SendBytes(const std::string& bytes) {
+        ASSERT_EQ(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(bytes.size()));
+    }
+    void Command(std::uint32_t window, std::uint32_t number, const std::string& data = {}) {
+        SendBytes(editor::EncodeLinkFrame({TLinkFrameKind::Command, window, number, 0, data}));
+    }
+    // The next frame within a few seconds.
+    std::optional<TLinkFrame> Next(int ms = 5000) {
+        std::optional<TLinkFrame> got;
+        QTest::qWaitFor(
+            [&] {
+                TLinkFrame frame;
+                if (Poll() && reader_.Next(frame) == TLinkFrameReader::TStatus::Frame)
+                    got = frame;
+                return got.has_value() || closed_;
+            },
+            ms);
+        return got;
+    }
+    // Whether the window closed the connection within a few seconds.
+    bool ClosedByPeer() {
+        QTest::qWaitFor([&] { return !Poll() || closed_; }, 5000);
+        return closed_;
+    }
+
+private:
+    bool Poll() {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::recv(fd_, buffer, sizeof(buffer), 0);
+            if (n > 0) {
+                reader_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+                continue;
+            }
+            if (n == 0)
+                closed_ = true;
+            return true;
+        }
+    }
+
+    int fd_ = -1;
+    bool connected_ = false;
+    bool closed_ = false;
+    TLinkFrameReader reader_;
+};
+
+class LinkListenerTest : public editortest::FormFixture {
+protected:
+    void SetUp() override {
+        MakeForm();
+        OpenFourTopics();
+        ASSERT_TRUE(form->LinkListener().Listen(QString::fromStdString(folder.Path().string())));
+        path = form->LinkListener().SocketPath();
+        ASSERT_FALSE(path.isEmpty());
+    }
+    TLinkServer& Server() { return form->LinkListener().Server(); }
+    std::int32_t Current() { return form->Context().TopicEditor().CurrentTopic()->Number; }
+
+    platform::TempFolder folder{"bwlink"};
+    QString path;
+};
+
+void ExpectResult(std::optional<TLinkFrame> frame, std::uint32_t window, std::uint32_t command,
+                  std::int32_t value) {
+    ASSERT_TRUE(frame.has_value()) << "no result for command " << command;
+    EXPECT_EQ(frame->Kind, TLinkFrameKind::Result);
+    EXPECT_EQ(frame->Window, window);
+    EXPECT_EQ(frame->Number, command);
+    EXPECT_EQ(frame->Value, value);
+}
+
+TEST_F(LinkListenerTest, ClientGetsListsAndKeepsTheWindowOpenUntilItGoes) {
+    EXPECT_EQ(path, QString::fromStdString((folder.Path() / "brindlewoven-link").string()));
+    TTestClient client(path);
+    ASSERT_TRUE(client.Connected());
+    client.Command(7, TLinkServer::cmRegister);
+    ExpectResult(client.Next(), 7, 1, 1);
+    std::optional<TLinkFrame> list = client.Next();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->Kind, TLinkFrameKind::Reply);
+    EXPECT_EQ(list->Payload,
+              std::string("Alpha (20)\r\nBravo (40)\r\nCharlie (30)\r\nDelta (10)") + '\0');
+    client.Command(7, TLinkServer::cmSelectList1);
+    ExpectResult(client.Next(), 7, 4, 1);
+    ASSERT_TRUE(client.Next());
+
+    // An edit stored in the window sends the list again.
+    form->Context().TopicEditor().TitleTyped("Echo");
+    form->Context().TopicEditor().StoreTopic();
+    list = client.Next();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->Payload,
+              std::string("10: Echo\r\n20: Alpha\r\n30: Charlie\r\n40: Bravo") + '\0');
+
+    // Closing is refused while the client is registered.
+    messenger.QueueAnswer(components::mrNo); // do not save, once closing is allowed
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(messenger.Texts(components::TScriptedMessenger::TRecord::Message),
+              std::vector<std::string>{std::string(editor::kActiveLinkMessage)});
+    // A client that ends without unregistering frees its slot.
+    client.Close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Server().AnyClientRegistered(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->LinkListener().ConnectionCount() == 0; }));
+    EXPECT_TRUE(form->close());
+}
+
+TEST_F(LinkListenerTest, MalformedFramesCloseOnlyTheirConnection) {
+    TTestClient good(path);
+    good.Command(1, TLinkServer::cmRegister);
+    ExpectResult(good.Next(), 1, 1, 1);
+    ASSERT_TRUE(good.Next());
+
+    std::string oversized = editor::EncodeLinkFrame({TLinkFrameKind::Command, 2, 1, 0, ""});
+    oversized[22] = 0x20; // 2 MiB
+    std::string badKind = editor::EncodeLinkFrame({TLinkFrameKind::Command, 2, 1, 0, ""});
+    badKind[4] = 0;
+    const std::string badMagic = "XXXX" + editor::EncodeLinkFrame({}).substr(4);
+    for (const std::string& bytes : {oversized, badKind, badMagic}) {
+        TTestClient bad(path);
+        // A frame of the wire first: it registers this connection's window.
+        bad.Command(2, TLinkServer::cmRegister);
+        ExpectResult(bad.Next(), 2, 1, 1);
+        bad.SendBytes(bytes);
+        EXPECT_TRUE(bad.ClosedByPeer());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Server().Slots()[1].Used == false; }, 5000));
+    }
+    // A truncated header: the connection ends with it, nothing runs.
+    {
+        TTestClient truncated(path);
+        truncated.SendBytes(
+            editor::EncodeLinkFrame({TLinkFrameKind::Command, 3, 5, 0, NumberData(30)})
+                .substr(0, 13));
+        QTest::qWait(50);
+    }
+    QTest::qWait(50);
+    EXPECT_EQ(Current(), 10);
+    // The good client is served as before.
+    good.Command(1, TLinkServer::cmShowTopic, NumberData(30));
+    ExpectResult(good.Next(), 1, 5, 1);
+    EXPECT_EQ(Current(), 30);
+    EXPECT_TRUE(Server().Slots()[0].Used);
+}
+
+TEST_F(LinkListenerTest, RequestsWaitWhileAModalDialogRuns) {
+    TTestClient client(path);
+    QDialog dialog(form.get());
+    dialog.setModal(true);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }));
+    client.Command(4, TLinkServer::cmShowTopic, NumberData(40));
+    client.Command(4, TLinkServer::cmRequestTopic, NumberData(40));
+    EXPECT_FALSE(client.Next(300)); // nothing runs under the dialog
+    EXPECT_EQ(Current(), 10);
+    dialog.accept();
+    ExpectResult(client.Next(), 4, 5, 1);
+    EXPECT_EQ(Current(), 40);
+    ExpectResult(client.Next(), 4, 7, 1);
+    const std::optional<TLinkFrame> fields = client.Next();
+    ASSERT_TRUE(fields);
+    EXPECT_EQ(fields->Number, 2u);
+    EXPECT_EQ(fields->Payload.substr(0, 8), "40\r\nBrav");
+}
+
+TEST_F(LinkListenerTest, AnotherProjectSendsItsList) {
+    TTestClient client(path);
+    client.Command(3, TLinkServer::cmRegister);
+    ExpectResult(client.Next(), 3, 1, 1);
+    ASSERT_TRUE(client.Next());
+    form->Context().Run([&] { form->ProjectActions().Commands().NewProject(); });
+    const std::optional<TLinkFrame> list = client.Next();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->Payload, std::string("<new topic> (10)") + '\0');
+}
+
+TEST_F(LinkListenerTest, ASecondCopyServesOnItsOwnName) {
+    editor::ui::TLinkListener second(form->Context());
+    ASSERT_TRUE(second.Listen(QString::fromStdString(folder.Path().string())));
+    EXPECT_EQ(second.SocketPath(),
+              QString::fromStdString((folder.Path() / "brindlewoven-link-2").string()));
+}
+
+} // namespace
