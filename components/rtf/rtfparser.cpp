@@ -644,15 +644,15 @@ Run& RtfParser::CurrentRun() {
     runField_ = s.field;
     if (!cur_.runs.empty()) {
         Run& last = cur_.runs.back();
-        if (!last.IsObject() && last.field == field && last.format == format)
+        if (!last.IsObject() && last.Field() == field && last.format == format)
             return last;
         if (last.length == 0 && !last.IsObject()) {
             last.format = format;
-            last.field = std::move(field);
+            last.SetField(std::move(field));
             return last;
         }
     }
-    cur_.runs.push_back(Run{0, format, {}, std::move(field)});
+    cur_.runs.emplace_back(0, format, Run::Source{}, std::move(field));
     return cur_.runs.back();
 }
 
@@ -665,7 +665,7 @@ void RtfParser::AddObject(std::string_view raw) {
     Run run;
     run.length = 1;
     run.format = FormatIndex(stack_.back().chr);
-    run.object = std::make_shared<const std::string>(StripLineBreaks(raw));
+    run.SetObject(std::make_shared<const std::string>(StripLineBreaks(raw)));
     DropEmptyLastRun();
     cur_.runs.push_back(std::move(run));
     cur_.text += kObjectChar;

@@ -58,7 +58,7 @@ TEST(DocumentText, ObjectsKeepTheirRtf) {
     const rtf::Run& obj = doc.Paragraphs()[0].runs[1];
     ASSERT_TRUE(obj.IsObject());
     // Kept as read, less the line breaks (a control word they ended gets a blank).
-    EXPECT_EQ(*obj.object, "{\\pict\\wmetafile8\\picw10 0102ff}");
+    EXPECT_EQ(*obj.Object(), "{\\pict\\wmetafile8\\picw10 0102ff}");
     std::string written = WriteRtf(doc);
     EXPECT_NE(written.find("{\\pict\\wmetafile8\\picw10 0102ff}"), std::string::npos);
 }
