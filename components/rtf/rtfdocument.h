@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -179,6 +180,11 @@ public:
     // and line breaks) is plain text: one plain paragraph per line (CR LF, LF
     // or CR). Throws ERtfError when the RTF nests deeper than kMaxGroupDepth.
     static RtfDocument Parse(std::string_view text);
+    // Parse, telling `done` now and then (every megabyte or so of RTF) the
+    // offset before which the text is not read again, so that a caller
+    // holding a long text can hand back what lies before it.
+    using TextDone = std::function<void(std::size_t offset)>;
+    static RtfDocument Parse(std::string_view text, const TextDone& done);
     // Plain text, one paragraph per line, all in `format`.
     static RtfDocument FromPlainText(std::string_view text, const CharFormat& format = {});
 
