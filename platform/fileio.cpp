@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <new>
 #include <fcntl.h>
 #include <limits>
+#include <new>
 #include <random>
 #include <sys/file.h>
 #include <sys/mman.h>

@@ -57,8 +57,7 @@ public:
     Run(const Run& other) : length(other.length), format(other.format), links_(other.links_) {
         Retain();
     }
-    Run(Run&& other) noexcept
-        : length(other.length), format(other.format), links_(other.links_) {
+    Run(Run&& other) noexcept : length(other.length), format(other.format), links_(other.links_) {
         other.links_ = nullptr;
     }
     Run& operator=(const Run& other) {

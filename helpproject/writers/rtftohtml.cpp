@@ -26,8 +26,7 @@ void EraseFirst(std::string& text, std::string_view what) {
 // in the paragraphs, never joined into one string.
 class DocumentText {
 public:
-    explicit DocumentText(const rtf::RtfDocument& document)
-        : paragraphs_(document.Paragraphs()) {
+    explicit DocumentText(const rtf::RtfDocument& document) : paragraphs_(document.Paragraphs()) {
         for (const rtf::Paragraph& p : paragraphs_)
             size_ += p.Length() + 1;
     }
@@ -121,10 +120,9 @@ private:
         if (removedKept_.empty())
             return 0;
         return static_cast<size_t>(
-            std::upper_bound(removedKept_.begin(), removedKept_.end(), i,
-                             [](size_t k, const std::pair<size_t, size_t>& range) {
-                                 return k < range.first;
-                             }) -
+            std::upper_bound(
+                removedKept_.begin(), removedKept_.end(), i,
+                [](size_t k, const std::pair<size_t, size_t>& range) { return k < range.first; }) -
             removedKept_.begin());
     }
 

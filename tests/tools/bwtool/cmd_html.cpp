@@ -220,8 +220,8 @@ int RtfToHtmlCommand(const std::vector<std::string>& args) {
     {
         platform::ReleasableBuffer text;
         ReadTopicText(args[0], text);
-        document = rtf::RtfDocument::Parse(
-            text.View(), [&text](std::size_t done) { text.ReleaseBefore(done); });
+        document = rtf::RtfDocument::Parse(text.View(),
+                                           [&text](std::size_t done) { text.ReleaseBefore(done); });
     } // the document holds all the conversion needs
     bwtool::StdoutWriter out;
     helpproject::RtfDocumentToHtml(project, document, args.size() == 1, [&out](std::string& line) {
