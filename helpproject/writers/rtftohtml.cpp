@@ -1,6 +1,7 @@
 #include "helpproject/writers/rtftohtml.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "components/messengerseam.h"
@@ -202,15 +203,27 @@ size_t Cells::FindNoCase(std::string_view what, size_t from) const {
         const std::string_view piece = PieceAt(i);
         const size_t n = std::min(piece.size(), last - i + 1);
         size_t k = 0;
-        while (k < n && piece[k] != lower && piece[k] != upper)
-            ++k;
+        if (lower == upper) {
+            // A first character without case ("{" of the markup codes):
+            // jump from one to the next.
+            const void* hit = std::memchr(piece.data(), lower, n);
+            k = hit ? static_cast<size_t>(static_cast<const char*>(hit) - piece.data()) : n;
+        } else {
+            while (k < n && piece[k] != lower && piece[k] != upper)
+                ++k;
+        }
         if (k == n) {
             i += n;
             continue;
         }
-        rest.clear();
-        AppendTo(rest, i + k + 1, what.size() - 1);
-        if (platform::AnsiSameText(rest, what.substr(1)))
+        // The rest of the match mostly lies in the same piece.
+        std::string_view candidate = piece.substr(k + 1, what.size() - 1);
+        if (candidate.size() < what.size() - 1) {
+            rest.clear();
+            AppendTo(rest, i + k + 1, what.size() - 1);
+            candidate = rest;
+        }
+        if (platform::AnsiSameText(candidate, what.substr(1)))
             return i + k;
         i += k + 1;
     }
@@ -432,7 +445,9 @@ public:
                 }
                 html = std::string::npos;
             }
-            const unsigned char c = static_cast<unsigned char>(cells[i]);
+            // The characters from i on that lie together.
+            const std::string_view piece = cells.PieceAt(i);
+            const unsigned char c = static_cast<unsigned char>(piece[0]);
             const rtf::ParaFormat& paragraph = cells.ParaFormat(i);
             if (i == rule) {
                 // The first keep-with-next code ends the non-scrolling region:
@@ -467,7 +482,7 @@ public:
             if (rulePending_)
                 RuleWithinParagraph(paragraph);
             Open(cells.Format(i));
-            Translate(cells, i);
+            Translate(cells, i, piece);
             paraHasText_ = true;
             // The rest of the stretch in this format, up to a character or
             // code with a rule of its own, goes straight to the line: nothing
@@ -475,20 +490,24 @@ public:
             if (!spanOpen_) {
                 // The stretch lies in one piece of the text; the character
                 // after its end may not.
-                const std::string_view piece = cells.PieceAt(i);
                 const size_t end =
                     std::min({cells.StretchEnd(i), last, html, rule, i + piece.size()});
                 size_t j = i + 1;
-                for (; j < end && IsPlain(piece[j - i]); ++j) {
-                    const char c = piece[j - i];
-                    if (c != ' ') {
-                        line_ += c;
-                        continue;
+                while (j < end) {
+                    // What stands for itself, blanks without a blank after
+                    // them too, goes in at once.
+                    size_t k = j;
+                    for (; k < end; ++k) {
+                        const char ch = piece[k - i];
+                        if (!IsPlain(ch) || (ch == ' ' && Blank(After(cells, piece, i, k))))
+                            break;
                     }
-                    const char n = j + 1 - i < piece.size() ? piece[j + 1 - i]
-                                   : j + 1 < cells.size()   ? cells[j + 1]
-                                                            : '\0';
-                    line_ += Blank(n) ? "&nbsp;" : " ";
+                    line_.append(piece.data() + (j - i), k - j);
+                    j = k;
+                    if (j == end || piece[j - i] != ' ')
+                        break;
+                    line_ += "&nbsp;";
+                    ++j;
                 }
                 i = j - 1;
             }
@@ -664,14 +683,17 @@ private:
 
     static bool Blank(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 
-    static bool BlankFollows(const Cells& cells, size_t i) {
-        if (i + 1 >= cells.size())
-            return false;
-        return Blank(cells[i + 1]);
+    // The character after k, where `piece` holds the characters from
+    // `start` on; a zero byte at the end of the text.
+    static char After(const Cells& cells, std::string_view piece, size_t start, size_t k) {
+        if (k + 1 - start < piece.size())
+            return piece[k + 1 - start];
+        return k + 1 < cells.size() ? cells[k + 1] : '\0';
     }
 
-    void Translate(const Cells& cells, size_t i) {
-        const char c = cells[i];
+    // `piece` holds the characters from i on.
+    void Translate(const Cells& cells, size_t i, std::string_view piece) {
+        const char c = piece[0];
         switch (c) {
         case '&':
             line_ += "&amp;";
@@ -690,7 +712,7 @@ private:
                 TabSpan(cells.ParaFormat(i));
             [[fallthrough]];
         case ' ':
-            line_ += BlankFollows(cells, i) ? "&nbsp;" : " ";
+            line_ += Blank(After(cells, piece, i, i)) ? "&nbsp;" : " ";
             break;
         default:
             line_ += c;
