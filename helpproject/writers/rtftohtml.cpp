@@ -850,7 +850,9 @@ void InsertPopupScript(const TBrindlewovenProject&, TStringList& page) {
 }
 
 std::string RemoveEmptyFontTags(const TBrindlewovenProject&, const std::string& html) {
-    static const std::unique_ptr<components::TPcreRegEx> regex = [] {
+    // The matcher holds the text it works on: one per thread, as pages are
+    // converted on several at once.
+    static thread_local const std::unique_ptr<components::TPcreRegEx> regex = [] {
         auto re = std::make_unique<components::TPcreRegEx>();
         re->SetOptions(components::preCaseLess);
         re->SetRegEx("<FONT[^>]*></FONT>");
