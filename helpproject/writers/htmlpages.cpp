@@ -150,8 +150,7 @@ std::string JoinedFileBytes(const TStringList& lines) {
 }
 
 // Writes a file's bytes as SaveHtmlFile does, without noting it.
-void WriteHtmlBytes(const fs::path& path, const std::string& bytes, bool sync,
-                    bool privateFolder) {
+void WriteHtmlBytes(const fs::path& path, const std::string& bytes, bool sync, bool privateFolder) {
     if (!privateFolder || !platform::WriteNewFile(path, bytes)) {
         platform::AtomicFileWriter writer(path);
         writer.SetSync(sync);
@@ -243,13 +242,12 @@ THtmlPages BuildHtmlPages(const THtmlPageJob& job, const THtmlPageBuilder& build
                          progress.Messenger(), job.PictureFormat);
 
     progress.Stage(job.TagPassText + "\r(second pass)", count - 1);
-    ForEachWrittenTopicInParallel(job, progress, kHtmlExportAborted,
-                                  [&](std::size_t i, const TBrindlewovenTopic& topic) {
-                                      pages.Lines[i] = ConvertPageLinksAndPictures(
-                                          project, found[i], topic, texts[i], job.Names,
-                                          pages.Targets, pictures, popupsAsScript,
-                                          job.HtmlHelpForm);
-                                  });
+    ForEachWrittenTopicInParallel(
+        job, progress, kHtmlExportAborted, [&](std::size_t i, const TBrindlewovenTopic& topic) {
+            pages.Lines[i] = ConvertPageLinksAndPictures(project, found[i], topic, texts[i],
+                                                         job.Names, pages.Targets, pictures,
+                                                         popupsAsScript, job.HtmlHelpForm);
+        });
     joinFound(report.BrokenLinks);
     return pages;
 }
@@ -284,23 +282,22 @@ TStringList SaveHtmlPages(const THtmlPageJob& job, const THtmlPages& pages,
     // processor, and noted in topic order.
     const TTopicOwnerList& topics = job.Project.Topics();
     std::vector<fs::path> paths(topics.size());
-    ForEachWrittenTopic(job, progress, nullptr, [&](std::size_t i, const TBrindlewovenTopic& topic) {
-        paths[i] = pathOf(job.Names.NameOf(topic.Number) + ".htm");
-    });
+    ForEachWrittenTopic(job, progress, nullptr,
+                        [&](std::size_t i, const TBrindlewovenTopic& topic) {
+                            paths[i] = pathOf(job.Names.NameOf(topic.Number) + ".htm");
+                        });
     // Per topic: its page is on disk (a char each, so threads never share one).
     std::vector<char> written(topics.size(), 0);
     try {
-        ForEachWrittenTopicInParallel(job, progress, nullptr,
-                                      [&](std::size_t i, const TBrindlewovenTopic& topic) {
-                                          try {
-                                              WriteHtmlBytes(paths[i],
-                                                             JoinedFileBytes(pages.Lines[i]),
-                                                             job.SyncFiles, true);
-                                          } catch (const platform::PlatformError& error) {
-                                              throw saveError(topic, error);
-                                          }
-                                          written[i] = 1;
-                                      });
+        ForEachWrittenTopicInParallel(
+            job, progress, nullptr, [&](std::size_t i, const TBrindlewovenTopic& topic) {
+                try {
+                    WriteHtmlBytes(paths[i], JoinedFileBytes(pages.Lines[i]), job.SyncFiles, true);
+                } catch (const platform::PlatformError& error) {
+                    throw saveError(topic, error);
+                }
+                written[i] = 1;
+            });
     } catch (...) {
         // As when saved one by one: the pages before the one that failed
         // count as written.
