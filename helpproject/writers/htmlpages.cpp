@@ -242,11 +242,13 @@ THtmlPages BuildHtmlPages(const THtmlPageJob& job, const THtmlPageBuilder& build
                          progress.Messenger(), job.PictureFormat);
 
     progress.Stage(job.TagPassText + "\r(second pass)", count - 1);
+    // Every page looks its link codes up in one index of the targets.
+    const THtmlTargetIndex targetIndex(pages.Targets);
     ForEachWrittenTopicInParallel(
         job, progress, kHtmlExportAborted, [&](std::size_t i, const TBrindlewovenTopic& topic) {
-            pages.Lines[i] = ConvertPageLinksAndPictures(project, found[i], topic, texts[i],
-                                                         job.Names, pages.Targets, pictures,
-                                                         popupsAsScript, job.HtmlHelpForm);
+            pages.Lines[i] = ConvertPageLinksAndPictures(
+                project, found[i], topic, texts[i], job.Names, pages.Targets, pictures,
+                popupsAsScript, job.HtmlHelpForm, &targetIndex);
         });
     joinFound(report.BrokenLinks);
     return pages;

@@ -1,6 +1,7 @@
 #include "helpproject/writers/markuphtml.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -52,29 +53,22 @@ std::string BrokenLine(const std::string& what, const std::string& label) {
 // key wins.
 class TKeyIndex {
 public:
-    explicit TKeyIndex(const TStringList* list) : list_(list) {}
+    TKeyIndex(const TStringList* list, const THtmlTargetIndex* built)
+        : list_(list), index_(built) {}
     bool Find(const std::string& key, std::string& value) {
-        if (!list_)
-            return false;
-        if (!built_) {
-            for (const auto& line : *list_) {
-                const auto eq = line.find('=');
-                const std::string k = eq == std::string::npos ? line : line.substr(0, eq);
-                map_.emplace(k, eq == std::string::npos ? std::string() : line.substr(eq + 1));
-            }
-            built_ = true;
+        if (!index_) {
+            if (!list_)
+                return false;
+            own_.emplace(*list_);
+            index_ = &*own_;
         }
-        const auto it = map_.find(key);
-        if (it == map_.end())
-            return false;
-        value = it->second;
-        return true;
+        return index_->Find(key, value);
     }
 
 private:
     const TStringList* list_;
-    bool built_ = false;
-    std::unordered_map<std::string, std::string> map_;
+    const THtmlTargetIndex* index_;
+    std::optional<THtmlTargetIndex> own_;
 };
 
 // The output of one translator pass. Text goes into text segments; each
@@ -349,6 +343,23 @@ std::string HtmlTopicLabel(const TBrindlewovenTopic& topic) {
     return label;
 }
 
+THtmlTargetIndex::THtmlTargetIndex(const TStringList& targets) {
+    map_.reserve(targets.size());
+    for (const auto& line : targets) {
+        const auto eq = line.find('=');
+        const std::string k = eq == std::string::npos ? line : line.substr(0, eq);
+        map_.emplace(k, eq == std::string::npos ? std::string() : line.substr(eq + 1));
+    }
+}
+
+bool THtmlTargetIndex::Find(const std::string& key, std::string& value) const {
+    const auto it = map_.find(key);
+    if (it == map_.end())
+        return false;
+    value = it->second;
+    return true;
+}
+
 bool LookupKeyValue(const TStringList& list, std::string_view key, std::string& value,
                     bool ignoreCase) {
     for (const auto& line : list) {
@@ -377,13 +388,14 @@ TStringList ConvertPageLinksAndPictures(const TBrindlewovenProject& project,
                                         TStringList& brokenLinks, const TBrindlewovenTopic& topic,
                                         std::string& html, const THtmlPageNames& pages,
                                         const TStringList& targets, const TStringList& pictures,
-                                        bool popupsAsScript, bool htmlHelpForm) {
+                                        bool popupsAsScript, bool htmlHelpForm,
+                                        const THtmlTargetIndex* targetIndex) {
     const std::string label = HtmlTopicLabel(topic);
     bool popup = false;
     ConvertLinkIdCodes(project, brokenLinks, label, html, popup, popupsAsScript, false, false,
                        &pages);
-    ConvertLinkCodes(project, brokenLinks, label, html, false, &targets);
-    ConvertLinkTargetCodes(project, brokenLinks, label, html, false, &targets);
+    ConvertLinkCodes(project, brokenLinks, label, html, false, &targets, targetIndex);
+    ConvertLinkTargetCodes(project, brokenLinks, label, html, false, &targets, targetIndex);
     ConvertLinkFileCodes(project, html, false, htmlHelpForm);
     ConvertButtonCodes(project, brokenLinks, label, html, htmlHelpForm, false, false, &pages);
     InsertImageCodes(project, html, pictures, popup);
@@ -600,9 +612,9 @@ void ConvertTargetCodes(const TBrindlewovenProject&, std::string& html, const st
 
 void ConvertLinkCodes(const TBrindlewovenProject&, TStringList& brokenLinks,
                       const std::string& label, std::string& html, bool noLinks,
-                      const TStringList* targets) {
+                      const TStringList* targets, const THtmlTargetIndex* built) {
     static constexpr std::string_view kCode = "{link=";
-    TKeyIndex index(targets);
+    TKeyIndex index(targets, built);
     THotspotOutput out;
     ForEachCode(
         html, kCode, out, [&](const std::string& lower, std::size_t at, std::size_t& copied) {
@@ -662,9 +674,9 @@ void ConvertLinkCodes(const TBrindlewovenProject&, TStringList& brokenLinks,
 
 void ConvertLinkTargetCodes(const TBrindlewovenProject&, TStringList& brokenLinks,
                             const std::string& label, std::string& html, bool noLinks,
-                            const TStringList* targets) {
+                            const TStringList* targets, const THtmlTargetIndex* built) {
     static constexpr std::string_view kCode = "{linktarget=";
-    TKeyIndex index(targets);
+    TKeyIndex index(targets, built);
     THotspotOutput out;
     ForEachCode(html, kCode, out,
                 [&](const std::string& lower, std::size_t at, std::size_t& copied) {

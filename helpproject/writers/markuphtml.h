@@ -22,6 +22,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "helpproject/brindlewoventopic.h"
 
@@ -81,12 +82,26 @@ void ConvertLinkIdCodes(const TBrindlewovenProject& project, TStringList& broken
                         const THtmlPageNames* pages = nullptr);
 void ConvertTargetCodes(const TBrindlewovenProject& project, std::string& html,
                         const std::string& pageName, TStringList* targets);
+// The "key=value" lines of a target list looked up by key (the first line
+// of a key wins). Built once for all the pages of an output; reading it from
+// several threads at once is safe.
+class THtmlTargetIndex {
+public:
+    explicit THtmlTargetIndex(const TStringList& targets);
+    bool Find(const std::string& key, std::string& value) const;
+
+private:
+    std::unordered_map<std::string, std::string> map_;
+};
+
+// `index`, when given, is the index of `targets`; else the translators build
+// one for the page when it has a code to look up.
 void ConvertLinkCodes(const TBrindlewovenProject& project, TStringList& brokenLinks,
                       const std::string& label, std::string& html, bool noLinks,
-                      const TStringList* targets);
+                      const TStringList* targets, const THtmlTargetIndex* index = nullptr);
 void ConvertLinkTargetCodes(const TBrindlewovenProject& project, TStringList& brokenLinks,
                             const std::string& label, std::string& html, bool noLinks,
-                            const TStringList* targets);
+                            const TStringList* targets, const THtmlTargetIndex* index = nullptr);
 void ConvertLinkFileCodes(const TBrindlewovenProject& project, std::string& html, bool noLinks,
                           bool htmlHelpForm);
 void ConvertButtonCodes(const TBrindlewovenProject& project, TStringList& brokenLinks,
@@ -103,7 +118,8 @@ TStringList ConvertPageLinksAndPictures(const TBrindlewovenProject& project,
                                         TStringList& brokenLinks, const TBrindlewovenTopic& topic,
                                         std::string& html, const THtmlPageNames& pages,
                                         const TStringList& targets, const TStringList& pictures,
-                                        bool popupsAsScript, bool htmlHelpForm);
+                                        bool popupsAsScript, bool htmlHelpForm,
+                                        const THtmlTargetIndex* targetIndex = nullptr);
 
 // The value of the first "key=value" line whose key equals `key` (as given:
 // callers pass lower-cased keys), or nothing.

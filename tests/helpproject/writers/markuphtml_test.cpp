@@ -239,18 +239,23 @@ TEST(MarkupHtml, LinkCodes) {
         {"<STRIKE>S</STRIKE>{link=Setup}", true, "S", {}},
         {"<STRIKE>S</STRIKE>\r\n{link=Setup}", false, "<A HREF=\"setup.htm\">S</A>\r\n", {}},
     };
+    // The page's own index and the one shared by all pages read alike.
+    const helpproject::THtmlTargetIndex shared(targets);
+    const helpproject::THtmlTargetIndex* indexes[] = {nullptr, &shared};
     for (const auto& c : cases) {
-        TBrindlewovenProject p;
-        std::string html = c.html;
-        TStringList broken;
-        helpproject::ConvertLinkCodes(p, broken, "1 T", html, c.noLinks, &targets);
-        EXPECT_EQ(html, c.expected) << c.html;
-        EXPECT_EQ(broken, c.broken) << c.html;
+        for (const helpproject::THtmlTargetIndex* index : indexes) {
+            TBrindlewovenProject p;
+            std::string html = c.html;
+            TStringList broken;
+            helpproject::ConvertLinkCodes(p, broken, "1 T", html, c.noLinks, &targets, index);
+            EXPECT_EQ(html, c.expected) << c.html;
+            EXPECT_EQ(broken, c.broken) << c.html;
+        }
     }
 }
 
 TEST(MarkupHtml, LinkTargetCodes) {
-    const TStringList targets = {"here=p.htm#Here"};
+    const TStringList targets = {"here=p.htm#Here", "here=other.htm"};
     struct TCase {
         std::string html;
         bool noLinks;
@@ -269,13 +274,18 @@ TEST(MarkupHtml, LinkTargetCodes) {
          {}},
         {"<STRIKE>H</STRIKE>{linktarget=Here}", true, "H", {}},
     };
+    // The page's own index and the one shared by all pages read alike.
+    const helpproject::THtmlTargetIndex shared(targets);
+    const helpproject::THtmlTargetIndex* indexes[] = {nullptr, &shared};
     for (const auto& c : cases) {
-        TBrindlewovenProject p;
-        std::string html = c.html;
-        TStringList broken;
-        helpproject::ConvertLinkTargetCodes(p, broken, "1 T", html, c.noLinks, &targets);
-        EXPECT_EQ(html, c.expected) << c.html;
-        EXPECT_EQ(broken, c.broken) << c.html;
+        for (const helpproject::THtmlTargetIndex* index : indexes) {
+            TBrindlewovenProject p;
+            std::string html = c.html;
+            TStringList broken;
+            helpproject::ConvertLinkTargetCodes(p, broken, "1 T", html, c.noLinks, &targets, index);
+            EXPECT_EQ(html, c.expected) << c.html;
+            EXPECT_EQ(broken, c.broken) << c.html;
+        }
     }
 }
 
