@@ -183,15 +183,35 @@ TEST(MarkupHtml, TargetCodes) {
     EXPECT_EQ(html, "<A NAME=\"Y\"></A>");
 }
 
+// A link translator's cases, each run with the page's own index of the
+// targets and with the one shared by all pages: both read alike.
+struct TLinkCase {
+    std::string html;
+    bool noLinks;
+    std::string expected;
+    TStringList broken;
+};
+
+template <class TTranslator>
+void CheckLinkCases(TTranslator translate, const TStringList& targets,
+                    const std::vector<TLinkCase>& cases) {
+    const helpproject::THtmlTargetIndex shared(targets);
+    const helpproject::THtmlTargetIndex* indexes[] = {nullptr, &shared};
+    for (const auto& c : cases) {
+        for (const helpproject::THtmlTargetIndex* index : indexes) {
+            TBrindlewovenProject p;
+            std::string html = c.html;
+            TStringList broken;
+            translate(p, broken, "1 T", html, c.noLinks, &targets, index);
+            EXPECT_EQ(html, c.expected) << c.html;
+            EXPECT_EQ(broken, c.broken) << c.html;
+        }
+    }
+}
+
 TEST(MarkupHtml, LinkCodes) {
     const TStringList targets = {"setup=setup.htm", "here=p.htm#Here", "here=other.htm"};
-    struct TCase {
-        std::string html;
-        bool noLinks;
-        std::string expected;
-        TStringList broken;
-    };
-    const std::vector<TCase> cases = {
+    const std::vector<TLinkCase> cases = {
         {"<STRIKE>S</STRIKE>{link=Setup}", false, "<A HREF=\"setup.htm\">S</A>", {}},
         {"<STRIKE>S</STRIKE>{link=* here }", false, "<A HREF=\"p.htm#Here\">S</A>", {}},
         // An ID found nowhere leaves the text plain, never an empty address.
@@ -239,30 +259,12 @@ TEST(MarkupHtml, LinkCodes) {
         {"<STRIKE>S</STRIKE>{link=Setup}", true, "S", {}},
         {"<STRIKE>S</STRIKE>\r\n{link=Setup}", false, "<A HREF=\"setup.htm\">S</A>\r\n", {}},
     };
-    // The page's own index and the one shared by all pages read alike.
-    const helpproject::THtmlTargetIndex shared(targets);
-    const helpproject::THtmlTargetIndex* indexes[] = {nullptr, &shared};
-    for (const auto& c : cases) {
-        for (const helpproject::THtmlTargetIndex* index : indexes) {
-            TBrindlewovenProject p;
-            std::string html = c.html;
-            TStringList broken;
-            helpproject::ConvertLinkCodes(p, broken, "1 T", html, c.noLinks, &targets, index);
-            EXPECT_EQ(html, c.expected) << c.html;
-            EXPECT_EQ(broken, c.broken) << c.html;
-        }
-    }
+    CheckLinkCases(helpproject::ConvertLinkCodes, targets, cases);
 }
 
 TEST(MarkupHtml, LinkTargetCodes) {
     const TStringList targets = {"here=p.htm#Here", "here=other.htm"};
-    struct TCase {
-        std::string html;
-        bool noLinks;
-        std::string expected;
-        TStringList broken;
-    };
-    const std::vector<TCase> cases = {
+    const std::vector<TLinkCase> cases = {
         {"<STRIKE>H</STRIKE>{linktarget=%Here&gt;win}", false, "<A HREF=\"p.htm#Here\">H</A>", {}},
         {"<STRIKE>H</STRIKE>{linkTarget= HERE }", false, "<A HREF=\"p.htm#Here\">H</A>", {}},
         // An anchor found nowhere leaves the text plain, never an empty address.
@@ -274,19 +276,7 @@ TEST(MarkupHtml, LinkTargetCodes) {
          {}},
         {"<STRIKE>H</STRIKE>{linktarget=Here}", true, "H", {}},
     };
-    // The page's own index and the one shared by all pages read alike.
-    const helpproject::THtmlTargetIndex shared(targets);
-    const helpproject::THtmlTargetIndex* indexes[] = {nullptr, &shared};
-    for (const auto& c : cases) {
-        for (const helpproject::THtmlTargetIndex* index : indexes) {
-            TBrindlewovenProject p;
-            std::string html = c.html;
-            TStringList broken;
-            helpproject::ConvertLinkTargetCodes(p, broken, "1 T", html, c.noLinks, &targets, index);
-            EXPECT_EQ(html, c.expected) << c.html;
-            EXPECT_EQ(broken, c.broken) << c.html;
-        }
-    }
+    CheckLinkCases(helpproject::ConvertLinkTargetCodes, targets, cases);
 }
 
 TEST(MarkupHtml, LinkFileCodes) {
