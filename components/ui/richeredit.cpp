@@ -15,9 +15,12 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTextFrame>
 #include <QTextTable>
+#include <QTimer>
 #include <QToolTip>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -40,6 +43,10 @@ const QString kRtfMimeAlias = QStringLiteral("application/rtf");
 // Where tabs stop in a paragraph without tab stops of its own: every half
 // inch, as RTF readers assume without "\\deftab".
 constexpr int kDefaultTabTwips = 720;
+
+// The characters of the held-back paragraphs laid out in one pass of the
+// event loop.
+constexpr int kRestChunk = 50000;
 
 // The colour of the dotted line under hidden text.
 const QColor kHiddenMark(128, 128, 128);
@@ -162,6 +169,21 @@ int ClampFirstVisibleLine(int line, int lineCount, int visibleLines) {
 
 TRicherEdit::TRicherEdit(QWidget* parent) : QTextEdit(parent) {
     setTabStopDistance(kDefaultTabTwips / kTwipsPerPixel);
+    restTimer_ = new QTimer(this);
+    restTimer_->setSingleShot(true);
+    connect(restTimer_, &QTimer::timeout, this, [this] {
+        ShowRest(kRestChunk);
+        if (LayoutPending())
+            restTimer_->start(0);
+    });
+    // A caret put into the held-back text (a find, the spell check, a
+    // stored caret) needs it laid out to be shown.
+    connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
+        if (LayoutPending() && textCursor().position() >= restStart_) {
+            FinishLayout();
+            ensureCursorVisible();
+        }
+    });
     SetDocument(rtf::RtfDocument());
     WatchScrollBars();
 }
@@ -353,7 +375,10 @@ void TRicherEdit::ScrollCaret() {
 }
 
 void TRicherEdit::LayoutAll() const {
-    // Lays out what the background layout has not reached yet.
+    // Lays out what the background layout has not reached yet; the lines are
+    // those of the whole text, so the held-back paragraphs come first (they
+    // change how the text is laid out, not the text).
+    const_cast<TRicherEdit*>(this)->FinishLayout();
     const QTextDocument& doc = *document();
     doc.documentLayout()->blockBoundingRect(doc.lastBlock());
 }
@@ -369,6 +394,8 @@ int TRicherEdit::GetLineCount() const {
 }
 
 int TRicherEdit::GetFirstVisibleLine() const {
+    // Held-back paragraphs would count as a line each.
+    const_cast<TRicherEdit*>(this)->FinishLayout();
     const qreal top = verticalScrollBar()->value();
     // Lays out as far as the top of the view: the lines above it are counted.
     document()->documentLayout()->hitTest(QPointF(0, top + viewport()->height()), Qt::FuzzyHit);
@@ -497,12 +524,135 @@ void TRicherEdit::SetDocument(const rtf::RtfDocument& model) {
     // use would cost as much as the real one.)
     fresh->setPageSize(QSizeF(0, 0));
     TRtfObjectRenderer::Install(*fresh);
+    HoldBackRest(*fresh);
     // The editor frees its first document itself; the later ones are ours.
     const bool ownsOld = old->parent() == this;
     setDocument(fresh);
     if (ownsOld)
         delete old;
+    FillFirstScreen();
+    // Any change of the text lays out the held-back paragraphs first: the
+    // positions they start at move with it.
+    connect(fresh, &QTextDocument::contentsChange, this, [this, fresh] {
+        if (fresh == document())
+            FinishLayout();
+    });
     setTextCursor(QTextCursor(fresh));
+}
+
+// ---- the first screen first
+
+void TRicherEdit::HoldBackRest(QTextDocument& doc) {
+    restTimer_->stop();
+    restStart_ = -1;
+    // Nothing is painted now: the text is laid out as it is asked for.
+    if (!isVisible() || !updatesEnabled())
+        return;
+    // A screen of lines in the default font: so many characters, and no
+    // more paragraphs than lines.
+    const QFontMetricsF metrics(doc.defaultFont());
+    const qreal lines = viewport()->height() / std::max<qreal>(metrics.lineSpacing(), 1);
+    const qreal perLine = viewport()->width() / std::max<qreal>(metrics.averageCharWidth(), 1);
+    const int screen = static_cast<int>(std::min<qreal>(lines * perLine, INT_MAX / 4));
+    if (doc.characterCount() < 2 * screen)
+        return;
+    const QTextBlock byLines = doc.findBlockByNumber(static_cast<int>(lines));
+    QTextBlock block = (byLines.isValid() && byLines.position() < screen ? byLines
+                                                                         : doc.findBlock(screen))
+                           .next();
+    if (!block.isValid())
+        return;
+    // A table is laid out whole, and the blocks hidden before it would bring
+    // it up into the first screen: a text with one past that point is laid
+    // out as it is.
+    for (const QTextFrame* frame : doc.rootFrame()->childFrames())
+        if (frame->lastPosition() >= block.position())
+            return;
+    restStart_ = block.position();
+    for (; block.isValid(); block = block.next())
+        block.setVisible(false);
+    // Should no frame be painted, the rest comes all the same.
+    restTimer_->start(100);
+}
+
+void TRicherEdit::FillFirstScreen() {
+    // Text of larger fonts than the default, or short paragraphs, may not
+    // fill the view: more of it then, so that the view is full and the
+    // scroll bar shows as it will for the whole text.
+    int more = restStart_;
+    while (LayoutPending() &&
+           document()->documentLayout()->documentSize().height() <= viewport()->height()) {
+        ShowRest(more);
+        more *= 2;
+    }
+}
+
+void TRicherEdit::ShowRest(int limit) {
+    if (!LayoutPending())
+        return;
+    QTextDocument& doc = *document();
+    int from = -1;
+    int end = 0;
+    if (limit < 0) {
+        // An edit may have moved the held-back blocks: all of them, wherever.
+        for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+            if (block.isVisible())
+                continue;
+            if (from < 0)
+                from = block.position();
+            block.setVisible(true);
+            end = block.position() + block.length();
+        }
+        restStart_ = -1;
+    } else {
+        QTextBlock block = doc.findBlock(restStart_);
+        from = block.position();
+        for (; block.isValid() && block.position() - from < limit; block = block.next())
+            block.setVisible(true);
+        restStart_ = block.isValid() ? block.position() : -1;
+        end = block.isValid() ? block.position() : doc.characterCount();
+    }
+    if (!LayoutPending())
+        restTimer_->stop();
+    if (from >= 0)
+        doc.markContentsDirty(from, std::min(end, doc.characterCount()) - from);
+}
+
+void TRicherEdit::FinishLayout() {
+    ShowRest(-1);
+}
+
+bool TRicherEdit::NeedsRest(const QEvent& event) const {
+    switch (event.type()) {
+    case QEvent::KeyPress:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::DragEnter:
+    case QEvent::ContextMenu:
+        return LayoutPending();
+    default:
+        return false;
+    }
+}
+
+bool TRicherEdit::event(QEvent* event) {
+    if (NeedsRest(*event))
+        FinishLayout();
+    return QTextEdit::event(event);
+}
+
+bool TRicherEdit::viewportEvent(QEvent* event) {
+    if (NeedsRest(*event))
+        FinishLayout();
+    return QTextEdit::viewportEvent(event);
+}
+
+void TRicherEdit::resizeEvent(QResizeEvent* event) {
+    // A larger view would show where the text stops.
+    FinishLayout();
+    QTextEdit::resizeEvent(event);
 }
 
 // ---- scroll events
@@ -528,6 +678,8 @@ void TRicherEdit::WatchScrollBars() {
 }
 
 bool TRicherEdit::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == verticalScrollBar() || watched == horizontalScrollBar()) && NeedsRest(*event))
+        FinishLayout(); // the scroll range is that of the whole text
     if (event->type() == QEvent::MouseButtonRelease) {
         if (watched == verticalScrollBar())
             DoVScroll(TScrollCode::scEndScroll, verticalScrollBar()->value());
@@ -551,6 +703,9 @@ void TRicherEdit::paintEvent(QPaintEvent* event) {
     QTextEdit::paintEvent(event);
     QPainter painter(viewport());
     PaintMarks(painter, event->rect());
+    // The first screen is on show: the rest when the event loop next runs.
+    if (LayoutPending())
+        restTimer_->start(0);
 }
 
 void TRicherEdit::PaintMarks(QPainter& painter, const QRect& area) {
