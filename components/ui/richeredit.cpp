@@ -14,8 +14,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextLayout>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextTable>
 #include <QTimer>
 #include <QToolTip>
@@ -557,9 +557,8 @@ void TRicherEdit::HoldBackRest(QTextDocument& doc) {
     if (doc.characterCount() < 2 * screen)
         return;
     const QTextBlock byLines = doc.findBlockByNumber(static_cast<int>(lines));
-    QTextBlock block = (byLines.isValid() && byLines.position() < screen ? byLines
-                                                                         : doc.findBlock(screen))
-                           .next();
+    QTextBlock block =
+        (byLines.isValid() && byLines.position() < screen ? byLines : doc.findBlock(screen)).next();
     if (!block.isValid())
         return;
     // A table is laid out whole, and the blocks hidden before it would bring

@@ -3,6 +3,7 @@
 // lock, word wrap, RTF lines in and out, files, the clipboard and keys.
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
@@ -11,9 +12,11 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -523,4 +526,151 @@ TEST_F(RicherEdit, HiddenTextIsShownAndMarked) {
         render("plain \\v\\{linkID=20\\}\\v0  and \\uldb jump\\ulnone\\v\\{linkID=30\\}\\v0")
             .save(QString::fromLocal8Bit(folder) + "/richeredit-marks.png");
     }
+}
+
+// A long text set while the control is shown is laid out a screen first:
+// that screen looks as it does with the whole text laid out, the rest comes
+// when the event loop runs, and the scroll range is then the whole text's.
+class RicherEditFirstScreen : public RicherEdit {
+protected:
+    static constexpr int kLines = 3000;
+    // "line 0" ... in paragraphs of `fontSize` half-points.
+    void LoadLong(int fontSize = 20) {
+        std::string body;
+        for (int i = 0; i < kLines; ++i)
+            body += "\\pard\\fs" + std::to_string(fontSize) + " line " + std::to_string(i) +
+                    " of the topic\\par";
+        edit.LoadFromStrings(Lines(body));
+    }
+    void WaitForTheRest() {
+        for (int pass = 0; edit.LayoutPending() && pass < 200; ++pass)
+            QTest::qWait(1);
+        ASSERT_FALSE(edit.LayoutPending());
+    }
+    // Every paragraph laid out, none held back.
+    void ExpectAllLaidOut() {
+        EXPECT_FALSE(edit.LayoutPending());
+        int unlaid = 0;
+        for (QTextBlock block = edit.document()->begin(); block.isValid(); block = block.next())
+            if (!block.isVisible() || !block.layout() || block.layout()->lineCount() == 0)
+                ++unlaid;
+        EXPECT_EQ(unlaid, 0);
+    }
+    // The last paragraph is on show.
+    void ExpectEndShown() {
+        const QTextBlock last = edit.document()->lastBlock();
+        ASSERT_GT(last.layout()->lineCount(), 0);
+        const QRect caret = edit.cursorRect(QTextCursor(last));
+        EXPECT_TRUE(edit.viewport()->rect().intersects(caret)) << caret.y();
+        EXPECT_EQ(edit.verticalScrollBar()->value(), edit.verticalScrollBar()->maximum());
+    }
+};
+
+TEST_F(RicherEditFirstScreen, FirstScreenLooksAsTheWholeTextsAndTheRestFollows) {
+    Show(400, 200);
+    edit.setReadOnly(true); // no caret in the pictures
+    edit.setCursorWidth(0);
+    LoadLong();
+    ASSERT_TRUE(edit.LayoutPending());
+    const QImage first = edit.viewport()->grab().toImage();
+    const int firstRange = edit.verticalScrollBar()->maximum();
+    EXPECT_GT(firstRange, 0); // the scroll bar shows from the start
+    WaitForTheRest();
+    ExpectAllLaidOut();
+    EXPECT_EQ(edit.viewport()->grab().toImage(), first);
+    EXPECT_GT(edit.verticalScrollBar()->maximum(), firstRange);
+    const qreal height = edit.document()->documentLayout()->documentSize().height();
+    EXPECT_NEAR(edit.verticalScrollBar()->maximum(), height - edit.viewport()->height(), 1);
+    EXPECT_EQ(edit.GetLineCount(), kLines);
+}
+
+// Small, default and large fonts: the first screen is full, so the view
+// never shows where the laid-out part stops.
+TEST_F(RicherEditFirstScreen, FirstScreenIsFullInAnyFontSize) {
+    Show(400, 200);
+    for (const int size : {8, 20, 72}) {
+        LoadLong(size);
+        const qreal laidOut = edit.document()->documentLayout()->documentSize().height();
+        EXPECT_GT(laidOut, edit.viewport()->height()) << size;
+        WaitForTheRest();
+    }
+}
+
+// Whatever needs the text past the first screen gets it at once.
+TEST_F(RicherEditFirstScreen, WhatNeedsTheRestLaysItOut) {
+    const std::string lastLine = "line " + std::to_string(kLines - 1) + " of the topic";
+    struct Case {
+        const char* what;
+        std::function<void(TRicherEdit&)> act;
+        bool endShown;
+    };
+    const std::vector<Case> cases = {
+        {"caret to the end", [](TRicherEdit& e) { e.SetSelStart(e.GetTextLen()); }, true},
+        {"Ctrl+End", [](TRicherEdit& e) { QTest::keyClick(&e, Qt::Key_End, Qt::ControlModifier); },
+         true},
+        {"found text selected",
+         [&](TRicherEdit& e) {
+             const int at = e.FindText(lastLine, 0, e.GetTextLen());
+             ASSERT_GT(at, 0);
+             e.SetSelStart(at);
+             e.SetSelLength(static_cast<int>(lastLine.size()));
+             EXPECT_EQ(e.GetSelText(), lastLine);
+         },
+         true},
+        {"scroll to the bottom",
+         [](TRicherEdit& e) {
+             QTest::mouseClick(e.verticalScrollBar(), Qt::LeftButton);
+             e.verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+         },
+         true},
+        {"line count", [](TRicherEdit& e) { EXPECT_EQ(e.GetLineCount(), kLines); }, false},
+        {"typing at the start", [](TRicherEdit& e) { QTest::keyClicks(&e, "new "); }, false},
+        {"text replaced", [](TRicherEdit& e) { e.SetSelText("new "); }, false},
+    };
+    Show(400, 200);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadLong();
+        ASSERT_TRUE(edit.LayoutPending());
+        c.act(edit);
+        ExpectAllLaidOut();
+        if (c.endShown)
+            ExpectEndShown();
+        EXPECT_EQ(edit.document()->lastBlock().text().toStdString(), lastLine);
+    }
+}
+
+// Holding back the rest changes how the text is laid out, not the text: the
+// same RTF comes out, unmodified, with nothing to undo.
+TEST_F(RicherEditFirstScreen, TextAndUndoAreThoseOfTheWholeText) {
+    LoadLong();
+    std::vector<std::string> hiddenFromNothing;
+    edit.SaveToStrings(hiddenFromNothing);
+    Show(400, 200);
+    LoadLong();
+    ASSERT_TRUE(edit.LayoutPending());
+    std::vector<std::string> held;
+    edit.SaveToStrings(held);
+    EXPECT_EQ(held, hiddenFromNothing);
+    EXPECT_FALSE(edit.GetModified());
+    EXPECT_FALSE(edit.document()->isUndoAvailable());
+    WaitForTheRest();
+    std::vector<std::string> whole;
+    edit.SaveToStrings(whole);
+    EXPECT_EQ(whole, hiddenFromNothing);
+    EXPECT_FALSE(edit.GetModified());
+    EXPECT_FALSE(edit.document()->isUndoAvailable());
+}
+
+// A table past the first screen is laid out whole with the text around it,
+// as before: nothing is held back.
+TEST_F(RicherEditFirstScreen, ATableFurtherDownLaysOutTheWholeText) {
+    std::string body;
+    for (int i = 0; i < kLines; ++i)
+        body += "\\pard line " + std::to_string(i) + "\\par";
+    body += "\\trowd\\cellx2000\\cellx4000\\pard\\intbl a\\cell b\\cell\\row\\pard after\\par";
+    Show(400, 200);
+    edit.LoadFromStrings(Lines(body));
+    EXPECT_FALSE(edit.LayoutPending());
+    ExpectAllLaidOut();
 }
