@@ -61,7 +61,15 @@ std::vector<std::string> Words(const std::string& text) {
 
 // unrtf's text without its banner and its notes about pictures.
 std::string UnrtfText(const std::string& path) {
-    Output o = RunCommand("unrtf --text '" + path + "' 2>/dev/null");
+    // unrtf writes the pictures it meets into the current folder: run it in
+    // a folder of its own, not wherever the tests were started.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("bw-rtf-unrtf-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    Output o =
+        RunCommand("cd '" + folder.string() + "' && unrtf --text '" + path + "' 2>/dev/null");
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
     std::string text = o.out;
     std::size_t rule = text.find("-----------------\n");
     if (rule != std::string::npos)
