@@ -649,9 +649,10 @@ bool TRicherEdit::viewportEvent(QEvent* event) {
 }
 
 void TRicherEdit::resizeEvent(QResizeEvent* event) {
-    // A larger view would show where the text stops.
-    FinishLayout();
+    // (The view's own resizes come here too, as a scroll bar shows or goes.)
     QTextEdit::resizeEvent(event);
+    // A taller or narrower view would show where the text laid out stops.
+    FillFirstScreen();
 }
 
 // ---- scroll events

@@ -672,5 +672,9 @@ TEST_F(RicherEditFirstScreen, ATableFurtherDownLaysOutTheWholeText) {
     Show(400, 200);
     edit.LoadFromStrings(Lines(body));
     EXPECT_FALSE(edit.LayoutPending());
-    ExpectAllLaidOut();
+    int held = 0;
+    for (QTextBlock block = edit.document()->begin(); block.isValid(); block = block.next())
+        held += block.isVisible() ? 0 : 1;
+    EXPECT_EQ(held, 0);
+    EXPECT_GT(edit.GetLineCount(), kLines);
 }
