@@ -151,7 +151,8 @@ template <typename Visit> void TTopicGridView::EachShownCell(const QRect& area, 
 
 void TTopicGridView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                                  const QList<int>& roles) {
-    if (topLeft == bottomRight || !isVisible()) {
+    // (The view's own handling also gives an open in-place editor the new value.)
+    if (topLeft == bottomRight || !isVisible() || state() == EditingState) {
         QTableView::dataChanged(topLeft, bottomRight, roles);
         return;
     }

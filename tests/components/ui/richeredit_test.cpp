@@ -562,7 +562,9 @@ protected:
         ASSERT_GT(last.layout()->lineCount(), 0);
         const QRect caret = edit.cursorRect(QTextCursor(last));
         EXPECT_TRUE(edit.viewport()->rect().intersects(caret)) << caret.y();
-        EXPECT_EQ(edit.verticalScrollBar()->value(), edit.verticalScrollBar()->maximum());
+        // At the bottom, but for the margin below the last line.
+        const int margin = static_cast<int>(edit.document()->documentMargin());
+        EXPECT_GE(edit.verticalScrollBar()->value(), edit.verticalScrollBar()->maximum() - margin);
     }
 };
 
