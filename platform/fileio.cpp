@@ -1,10 +1,14 @@
 #include "platform/fileio.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <new>
 #include <random>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -339,6 +343,71 @@ std::string ReadFileBytes(const std::filesystem::path& path) {
         ThrowSystemError("Cannot read", path, EISDIR);
     }
     return ReadToEnd(fd, path, st.st_size, std::numeric_limits<std::uint64_t>::max());
+}
+
+void ReadFileInBlocks(const std::filesystem::path& path,
+                      const std::function<void(std::string_view bytes)>& block,
+                      std::uint64_t* sizeHint) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        ThrowSystemError("Cannot open", path, errno);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
+        ThrowSystemError("Cannot read", path, EISDIR);
+    if (sizeHint)
+        *sizeHint = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ThrowSystemError("Cannot read", path, errno);
+        }
+        if (n == 0)
+            return;
+        block(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+    }
+}
+
+ReleasableBuffer::~ReleasableBuffer() {
+    if (data_)
+        ::munmap(data_, capacity_);
+}
+
+void ReleasableBuffer::Reserve(std::size_t bytes) {
+    if (bytes <= capacity_)
+        return;
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t capacity = (bytes + page - 1) / page * page;
+    void* data = data_ ? ::mremap(data_, capacity_, capacity, MREMAP_MAYMOVE)
+                       : ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
+                                MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (data == MAP_FAILED)
+        throw std::bad_alloc();
+    data_ = static_cast<char*>(data);
+    capacity_ = capacity;
+}
+
+void ReleasableBuffer::Append(std::string_view bytes) {
+    if (bytes.size() > capacity_ - size_)
+        Reserve(std::max(size_ + bytes.size(), capacity_ * 2));
+    std::memcpy(data_ + size_, bytes.data(), bytes.size());
+    size_ += bytes.size();
+}
+
+void ReleasableBuffer::ReleaseBefore(std::size_t offset) {
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t end = std::min(offset, size_) / page * page;
+    if (end <= released_)
+        return;
+    // Anonymous private pages: dropped, and zero-filled if touched again.
+    ::madvise(data_ + released_, end - released_, MADV_DONTNEED);
+    released_ = end;
 }
 
 std::string SizeLimitText(std::uint64_t bytes) {

@@ -4,6 +4,7 @@
 // flushed to disk and then renamed over the target in one step.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,39 @@ namespace platform {
 
 // The file's bytes; throws PlatformError when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& path);
+
+// Reads the file from start to end, handing `block` each piece read (as
+// many as it takes; none for an empty file), with the file's size as
+// reported when it was opened; throws PlatformError as ReadFileBytes does.
+void ReadFileInBlocks(const std::filesystem::path& path,
+                      const std::function<void(std::string_view bytes)>& block,
+                      std::uint64_t* sizeHint = nullptr);
+
+// Memory for a long text that a reader goes through once, from the start:
+// the whole pages before the reader's place can go back to the system while
+// the reader works on the rest, so the text never weighs on memory whole.
+class ReleasableBuffer {
+public:
+    ReleasableBuffer() = default;
+    ~ReleasableBuffer();
+    ReleasableBuffer(const ReleasableBuffer&) = delete;
+    ReleasableBuffer& operator=(const ReleasableBuffer&) = delete;
+
+    // Room for `bytes` in all (reserved, not yet taken from the system).
+    void Reserve(std::size_t bytes);
+    // Appends (before any release); the text may move.
+    void Append(std::string_view bytes);
+    std::string_view View() const { return {data_, size_}; }
+    // The text before `offset` is not read again: the whole pages before it
+    // go back to the system, and read as zero bytes from then on.
+    void ReleaseBefore(std::size_t offset);
+
+private:
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+    std::size_t released_ = 0; // bytes from the start handed back
+};
 
 // The bytes of a file that outside data names (a project's list of files,
 // say): only a regular file of at most `maxBytes` is read. Anything else (a

@@ -10,19 +10,19 @@ namespace rtf {
 namespace {
 
 bool SameField(const Run& a, const Run& b) {
-    if (a.field == b.field)
+    if (a.Field() == b.Field())
         return true;
-    return a.field && b.field && *a.field == *b.field;
+    return a.Field() && b.Field() && *a.Field() == *b.Field();
 }
 
 bool SameObject(const Run& a, const Run& b) {
-    if (a.object == b.object)
+    if (a.Object() == b.Object())
         return true;
-    return a.object && b.object && *a.object == *b.object;
+    return a.Object() && b.Object() && *a.Object() == *b.Object();
 }
 
 bool CanMerge(const Run& a, const Run& b) {
-    return !a.IsObject() && !b.IsObject() && a.field == b.field && a.format == b.format;
+    return !a.IsObject() && !b.IsObject() && a.Field() == b.Field() && a.format == b.format;
 }
 
 // Formats are interned, so equal indices are equal formats.
@@ -137,7 +137,7 @@ RtfDocument RtfDocument::FromPlainText(std::string_view text, const CharFormat& 
         p.markFormat = index;
         p.text = line;
         if (!line.empty())
-            p.runs.push_back(Run{line.size(), index, {}, {}});
+            p.runs.emplace_back(line.size(), index);
     }
     return doc;
 }
@@ -436,7 +436,7 @@ void RtfDocument::InsertText(std::size_t pos, std::string_view text, const CharF
         p.markFormat = index;
         p.text = line;
         if (!line.empty())
-            p.runs.push_back(Run{line.size(), index, {}, {}});
+            p.runs.emplace_back(line.size(), index);
     }
     Splice(pos, std::move(insert), closed);
 }

@@ -14,8 +14,10 @@
 // a table always follows a paragraph of its own container (an empty one
 // stands before a table that starts the document or a cell) and a paragraph
 // outside the tables ends the document.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,18 +39,88 @@ inline constexpr char kParagraphChar = '\r';
 // A stretch of a paragraph's text in one format. Runs hold no characters
 // of their own: they cover the paragraph's text in order, so a document of
 // many small runs costs one text buffer per paragraph. Formats are kept once
-// per document (RtfDocument::Format) and named here by index.
-struct Run {
-    std::size_t length = 0;   // characters of the paragraph's text (1 for an object)
+// per document (RtfDocument::Format) and named here by index. A run is two
+// numbers and one pointer: the object and field that few runs have live in
+// a block of their own, shared by the copies of the run.
+class Run {
+public:
+    using Source = std::shared_ptr<const std::string>;
+
+    std::uint32_t length = 0; // characters of the paragraph's text (1 for an object)
     std::uint32_t format = 0; // index into the document's formats
+
+    Run() = default;
+    Run(std::size_t runLength, std::uint32_t runFormat, Source object = {}, Source field = {})
+        : length(static_cast<std::uint32_t>(runLength)), format(runFormat) {
+        SetLinks(std::move(object), std::move(field));
+    }
+    Run(const Run& other) : length(other.length), format(other.format), links_(other.links_) {
+        Retain();
+    }
+    Run(Run&& other) noexcept : length(other.length), format(other.format), links_(other.links_) {
+        other.links_ = nullptr;
+    }
+    Run& operator=(const Run& other) {
+        if (this != &other) {
+            other.Retain();
+            Release();
+            length = other.length;
+            format = other.format;
+            links_ = other.links_;
+        }
+        return *this;
+    }
+    Run& operator=(Run&& other) noexcept {
+        if (this != &other) {
+            Release();
+            length = other.length;
+            format = other.format;
+            links_ = other.links_;
+            other.links_ = nullptr;
+        }
+        return *this;
+    }
+    ~Run() { Release(); }
+
     // For an object run (one kObjectChar): the object's RTF as read, from
     // "{" to "}" ("{\pict...}", "{\object...}", "{\footnote...}").
-    std::shared_ptr<const std::string> object;
+    const Source& Object() const { return links_ ? links_->object : NoSource(); }
     // For text that is the result of a field: the field's "{\*\fldinst ...}"
     // group. Consecutive runs holding the same pointer form one field.
-    std::shared_ptr<const std::string> field;
+    const Source& Field() const { return links_ ? links_->field : NoSource(); }
+    void SetObject(Source object) { SetLinks(std::move(object), Field()); }
+    void SetField(Source field) { SetLinks(Object(), std::move(field)); }
 
-    bool IsObject() const { return object != nullptr; }
+    bool IsObject() const { return links_ && links_->object != nullptr; }
+
+private:
+    struct Links {
+        std::atomic<std::uint32_t> count{1};
+        Source object;
+        Source field;
+    };
+    static const Source& NoSource() {
+        static const Source none;
+        return none;
+    }
+    void Retain() const {
+        if (links_)
+            links_->count.fetch_add(1, std::memory_order_relaxed);
+    }
+    void Release() {
+        if (links_ && links_->count.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete links_;
+        links_ = nullptr;
+    }
+    void SetLinks(Source object, Source field) {
+        Links* links = nullptr;
+        if (object || field)
+            links = new Links{{1}, std::move(object), std::move(field)};
+        Release();
+        links_ = links;
+    }
+
+    Links* links_ = nullptr;
 };
 
 struct Paragraph {
@@ -88,10 +160,9 @@ inline std::string_view RunText(const Paragraph& paragraph, std::size_t index) {
 // Adds characters (or, with `object`, the one kObjectChar of an object) in
 // the format named by `format` to the end of a paragraph being built.
 inline void AppendRun(Paragraph& paragraph, std::string_view text, std::uint32_t format,
-                      std::shared_ptr<const std::string> object = {},
-                      std::shared_ptr<const std::string> field = {}) {
+                      Run::Source object = {}, Run::Source field = {}) {
     paragraph.text += text;
-    paragraph.runs.push_back(Run{text.size(), format, std::move(object), std::move(field)});
+    paragraph.runs.emplace_back(text.size(), format, std::move(object), std::move(field));
 }
 
 struct FindOptions {
@@ -108,6 +179,11 @@ public:
     // and line breaks) is plain text: one plain paragraph per line (CR LF, LF
     // or CR). Throws ERtfError when the RTF nests deeper than kMaxGroupDepth.
     static RtfDocument Parse(std::string_view text);
+    // Parse, telling `done` now and then (every megabyte or so of RTF) the
+    // offset before which the text is not read again, so that a caller
+    // holding a long text can hand back what lies before it.
+    using TextDone = std::function<void(std::size_t offset)>;
+    static RtfDocument Parse(std::string_view text, const TextDone& done);
     // Plain text, one paragraph per line, all in `format`.
     static RtfDocument FromPlainText(std::string_view text, const CharFormat& format = {});
 

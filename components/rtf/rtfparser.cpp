@@ -432,8 +432,8 @@ DestinationText TextOfDestination(std::string_view word, bool starred) {
 
 class RtfParser {
 public:
-    RtfParser(std::string_view source, RtfDocument& doc)
-        : src_(source), doc_(doc), lexer_(source) {}
+    RtfParser(std::string_view source, RtfDocument& doc, const RtfDocument::TextDone* done = {})
+        : src_(source), doc_(doc), lexer_(source), done_(done) {}
 
     // Returns whether the last paragraph was closed by a paragraph mark.
     bool Parse();
@@ -500,9 +500,25 @@ private:
     void Destination(Word word, const Token& t);
     void SetFonts(std::vector<FontEntry> fonts);
 
+    // The offset before which nothing is read again, while token `t` (not
+    // yet handled) is the last one read: a destination being captured or
+    // collected keeps the text from its start.
+    std::size_t DoneBefore(const Token& t) const {
+        std::size_t done = t.Offset(src_);
+        if (captureDepth_)
+            done = std::min(done, captureStart_);
+        if (collectDepth_)
+            done = std::min(done, collectStart_);
+        return done;
+    }
+
     std::string_view src_;
     RtfDocument& doc_;
     Lexer lexer_;
+    const RtfDocument::TextDone* done_;
+    // Where the next report to done_ is due.
+    std::size_t nextDoneReport_ = kDoneReportStep;
+    static constexpr std::size_t kDoneReportStep = 1 << 20;
     std::vector<State> stack_;
     std::vector<std::size_t> groupStarts_; // offset of each open group's "{"
     bool starPending_ = false;
@@ -518,6 +534,7 @@ private:
     std::size_t captureStart_ = 0;
     int collectDepth_ = 0;
     Collect collectKind_ = Collect::Fonts;
+    std::size_t collectStart_ = 0;
     std::vector<Token> collected_;
 
     // Pn group result and pntext text.
@@ -644,15 +661,15 @@ Run& RtfParser::CurrentRun() {
     runField_ = s.field;
     if (!cur_.runs.empty()) {
         Run& last = cur_.runs.back();
-        if (!last.IsObject() && last.field == field && last.format == format)
+        if (!last.IsObject() && last.Field() == field && last.format == format)
             return last;
         if (last.length == 0 && !last.IsObject()) {
             last.format = format;
-            last.field = std::move(field);
+            last.SetField(std::move(field));
             return last;
         }
     }
-    cur_.runs.push_back(Run{0, format, {}, std::move(field)});
+    cur_.runs.emplace_back(0, format, Run::Source{}, std::move(field));
     return cur_.runs.back();
 }
 
@@ -665,7 +682,7 @@ void RtfParser::AddObject(std::string_view raw) {
     Run run;
     run.length = 1;
     run.format = FormatIndex(stack_.back().chr);
-    run.object = std::make_shared<const std::string>(StripLineBreaks(raw));
+    run.SetObject(std::make_shared<const std::string>(StripLineBreaks(raw)));
     DropEmptyLastRun();
     cur_.runs.push_back(std::move(run));
     cur_.text += kObjectChar;
@@ -717,9 +734,10 @@ void RtfParser::StartCollect(Collect kind) {
     collectDepth_ = lexer_.Depth();
     collectKind_ = kind;
     collected_.clear();
+    collectStart_ = groupStarts_.empty() ? 0 : groupStarts_.back();
     Token open;
     open.kind = TokenKind::GroupStart;
-    open.raw = src_.substr(groupStarts_.empty() ? 0 : groupStarts_.back(), 1);
+    open.raw = src_.substr(collectStart_, 1);
     collected_.push_back(open);
 }
 
@@ -1366,6 +1384,10 @@ bool RtfParser::Parse() {
     cur_ = Paragraph{};
     Token t;
     while (lexer_.Next(t)) {
+        if (done_ && t.Offset(src_) >= nextDoneReport_) {
+            (*done_)(DoneBefore(t));
+            nextDoneReport_ = t.Offset(src_) + kDoneReportStep;
+        }
         // Destinations being skipped, captured or collected.
         if (skipDepth_ || captureDepth_ || collectDepth_) {
             if (collectDepth_)
@@ -1496,10 +1518,14 @@ bool LooksLikeRtf(std::string_view text) {
 } // namespace
 
 RtfDocument RtfDocument::Parse(std::string_view text) {
+    return Parse(text, {});
+}
+
+RtfDocument RtfDocument::Parse(std::string_view text, const TextDone& done) {
     if (!LooksLikeRtf(text))
         return FromPlainText(text);
     RtfDocument doc;
-    RtfParser parser(text, doc);
+    RtfParser parser(text, doc, done ? &done : nullptr);
     parser.Parse();
     return doc;
 }

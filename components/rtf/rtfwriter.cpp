@@ -363,7 +363,7 @@ void Writer::EmitObject(const std::string& raw) {
 void Writer::EmitRun(const Run& run, std::string_view text) {
     EmitFormat(doc_.FormatOf(run));
     if (run.IsObject())
-        EmitObject(*run.object);
+        EmitObject(*run.Object());
     else
         out_.Text(text);
 }
@@ -374,14 +374,14 @@ void Writer::EmitRuns(const Paragraph& p) {
     std::size_t i = 0;
     while (i < p.runs.size()) {
         const Run& run = p.runs[i];
-        if (run.field) {
+        if (run.Field()) {
             const WriterState saved = state_;
             out_.GroupStart();
             out_.ControlWord("field");
-            EmitObject(*run.field);
+            EmitObject(*run.Field());
             out_.GroupStart();
             out_.ControlWord("fldrslt");
-            while (i < p.runs.size() && p.runs[i].field == run.field) {
+            while (i < p.runs.size() && p.runs[i].Field() == run.Field()) {
                 EmitRun(p.runs[i], text.substr(offset, p.runs[i].length));
                 offset += p.runs[i].length;
                 ++i;

@@ -250,25 +250,25 @@ public:
     }
     // The format of a run that belongs to a field (or is an object).
     QTextCharFormat RunFormat(const rtf::Run& run, const rtf::CharFormat& runFormat) {
-        if (!run.field && !run.IsObject())
+        if (!run.Field() && !run.IsObject())
             return Char(runFormat);
         QTextCharFormat format = Char(runFormat);
-        if (run.field) {
-            if (run.field != lastField_) {
-                lastField_ = run.field;
+        if (run.Field()) {
+            if (run.Field() != lastField_) {
+                lastField_ = run.Field();
                 lastFieldId_ = NextFieldId();
             }
             format.setProperty(kQtFieldId, lastFieldId_);
-            format.setProperty(kQtFieldInstruction, ToByteArray(*run.field));
+            format.setProperty(kQtFieldInstruction, ToByteArray(*run.Field()));
         }
         if (run.IsObject()) {
             format.setObjectType(kRtfObjectType);
-            format.setProperty(kQtObjectRtf, ToByteArray(*run.object));
+            format.setProperty(kQtObjectRtf, ToByteArray(*run.Object()));
         }
         return format;
     }
     void EndOfRun(const rtf::Run& run) {
-        if (!run.field)
+        if (!run.Field())
             lastField_.reset();
     }
 

@@ -1,6 +1,7 @@
 #include "helpproject/writers/rtftohtml.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "components/messengerseam.h"
@@ -22,16 +23,67 @@ void EraseFirst(std::string& text, std::string_view what) {
         text.erase(at, what.size());
 }
 
+// The document's text, one "\r" after each paragraph, read where it lies
+// in the paragraphs, never joined into one string.
+class DocumentText {
+public:
+    explicit DocumentText(const rtf::RtfDocument& document) : paragraphs_(document.Paragraphs()) {
+        for (const rtf::Paragraph& p : paragraphs_)
+            size_ += p.Length() + 1;
+    }
+
+    size_t size() const { return size_; }
+    // The characters from `pos` on that lie together: the rest of a
+    // paragraph's text, or its mark. Empty at the end.
+    std::string_view PieceAt(size_t pos) const {
+        if (pos >= size_)
+            return {};
+        while (pos < start_)
+            start_ -= paragraphs_[--paragraph_].Length() + 1;
+        while (pos > start_ + paragraphs_[paragraph_].Length())
+            start_ += paragraphs_[paragraph_++].Length() + 1;
+        const std::string& text = paragraphs_[paragraph_].text;
+        const size_t offset = pos - start_;
+        if (offset == text.size())
+            return std::string_view(&rtf::kParagraphChar, 1);
+        return std::string_view(text).substr(offset);
+    }
+
+private:
+    const std::vector<rtf::Paragraph>& paragraphs_;
+    size_t size_ = 0;
+    // The paragraph last visited and where it starts.
+    mutable size_t paragraph_ = 0;
+    mutable size_t start_ = 0;
+};
+
 // The text the walker visits: the document's characters with "{rtf=" codes
-// taken out. The walker only moves forward, so it finds the run or
-// paragraph mark a character came from by moving a cursor along the
+// taken out, read in place. The walker only moves forward, so it finds the
+// run or paragraph mark a character came from by moving a cursor along the
 // document, and needs no index per character.
 class Cells {
 public:
     explicit Cells(const rtf::RtfDocument& document);
 
-    std::string text;
-    size_t size() const { return text.size(); }
+    size_t size() const { return size_; }
+    char operator[](size_t i) const { return PieceAt(i)[0]; }
+    // The kept characters from i on that lie together in the document; a
+    // stretch (StretchEnd) never goes past them.
+    std::string_view PieceAt(size_t i) const {
+        const size_t r = RemovedUpTo(i);
+        const size_t pos = i + (r > 0 ? removedKept_[r - 1].second : 0);
+        std::string_view piece = text_.PieceAt(pos);
+        if (r < removed_.size())
+            piece = piece.substr(0, removed_[r].first - pos);
+        return piece;
+    }
+    // The first c at or after `from`, or npos.
+    size_t Find(char c, size_t from) const;
+    // The first match of `what` (its first character without case) at or
+    // after `from` regardless of case, or npos, as platform::FindNoCase.
+    size_t FindNoCase(std::string_view what, size_t from) const;
+    void AppendTo(std::string& out, size_t from, size_t count) const;
+
     // Positions must not go backwards between calls.
     const rtf::CharFormat& Format(size_t i) const {
         Seek(i);
@@ -64,9 +116,24 @@ private:
         return run_ < paragraph_->runs.size() ? paragraph_->runs[run_].length : 1;
     }
     void Seek(size_t kept) const;
+    // How many removed ranges lie before kept character i.
+    size_t RemovedUpTo(size_t i) const {
+        if (removedKept_.empty())
+            return 0;
+        return static_cast<size_t>(
+            std::upper_bound(
+                removedKept_.begin(), removedKept_.end(), i,
+                [](size_t k, const std::pair<size_t, size_t>& range) { return k < range.first; }) -
+            removedKept_.begin());
+    }
 
     const rtf::RtfDocument& document_;
+    DocumentText text_;
+    size_t size_;
     std::vector<std::pair<size_t, size_t>> removed_; // in positions of the document's text
+    // For each removed range: the kept position where it was, and the
+    // characters removed up to its end.
+    std::vector<std::pair<size_t, size_t>> removedKept_;
     // The cursor: the next removed range and the characters removed before
     // it; the stretch (a run, or the mark when run_ is past the runs) and
     // where it ends in the document's text.
@@ -81,35 +148,95 @@ private:
 // Text inside "{rtf=" codes is for RTF output only; nested braces count, so
 // a code ends at its own closing brace.
 Cells::Cells(const rtf::RtfDocument& document)
-    : text(document.Text()), document_(document), paragraph_(&document.Paragraphs().front()),
-      stretchEnd_(StretchLength()) {
-    for (size_t at = platform::FindNoCase(text, "{rtf=", 0); at != std::string::npos;) {
+    : document_(document), text_(document), size_(text_.size()),
+      paragraph_(&document.Paragraphs().front()), stretchEnd_(StretchLength()) {
+    // Nothing is removed yet: kept positions are the document's.
+    std::vector<std::pair<size_t, size_t>> removed;
+    for (size_t at = FindNoCase("{rtf=", 0); at != std::string::npos;) {
         int depth = 1;
         size_t j = at + 5;
-        for (; j < text.size() && depth > 0; ++j) {
-            if (text[j] == '{')
-                ++depth;
-            else if (text[j] == '}')
-                --depth;
+        while (j < size_ && depth > 0) {
+            const std::string_view piece = text_.PieceAt(j);
+            size_t k = 0;
+            for (; k < piece.size() && depth > 0; ++k) {
+                if (piece[k] == '{')
+                    ++depth;
+                else if (piece[k] == '}')
+                    --depth;
+            }
+            j += k;
         }
         if (depth > 0)
             break;
-        removed_.emplace_back(at, j);
-        at = platform::FindNoCase(text, "{rtf=", j);
+        removed.emplace_back(at, j);
+        at = FindNoCase("{rtf=", j);
     }
-    if (removed_.empty())
-        return;
-    // The kept characters move down in place.
-    size_t out = removed_.front().first;
-    for (size_t r = 0; r < removed_.size(); ++r) {
-        const size_t from = removed_[r].second;
-        const size_t to = r + 1 < removed_.size() ? removed_[r + 1].first : text.size();
-        std::copy(text.begin() + static_cast<std::ptrdiff_t>(from),
-                  text.begin() + static_cast<std::ptrdiff_t>(to),
-                  text.begin() + static_cast<std::ptrdiff_t>(out));
-        out += to - from;
+    size_t total = 0;
+    for (const auto& [from, to] : removed) {
+        removedKept_.emplace_back(from - total, total + (to - from));
+        total += to - from;
     }
-    text.resize(out);
+    removed_ = std::move(removed);
+    size_ -= total;
+}
+
+size_t Cells::Find(char c, size_t from) const {
+    for (size_t i = from; i < size_;) {
+        const std::string_view piece = PieceAt(i);
+        const size_t at = piece.find(c);
+        if (at != std::string_view::npos)
+            return i + at;
+        i += piece.size();
+    }
+    return std::string::npos;
+}
+
+size_t Cells::FindNoCase(std::string_view what, size_t from) const {
+    if (what.empty() || size_ < what.size())
+        return std::string::npos;
+    const auto first = static_cast<unsigned char>(what[0]);
+    const char lower = static_cast<char>(platform::AnsiLower(first));
+    const char upper = static_cast<char>(platform::AnsiUpper(first));
+    const size_t last = size_ - what.size(); // the last place a match can start
+    std::string rest;
+    for (size_t i = from; i <= last;) {
+        const std::string_view piece = PieceAt(i);
+        const size_t n = std::min(piece.size(), last - i + 1);
+        size_t k = 0;
+        if (lower == upper) {
+            // A first character without case ("{" of the markup codes):
+            // jump from one to the next.
+            const void* hit = std::memchr(piece.data(), lower, n);
+            k = hit ? static_cast<size_t>(static_cast<const char*>(hit) - piece.data()) : n;
+        } else {
+            while (k < n && piece[k] != lower && piece[k] != upper)
+                ++k;
+        }
+        if (k == n) {
+            i += n;
+            continue;
+        }
+        // The rest of the match mostly lies in the same piece.
+        std::string_view candidate = piece.substr(k + 1, what.size() - 1);
+        if (candidate.size() < what.size() - 1) {
+            rest.clear();
+            AppendTo(rest, i + k + 1, what.size() - 1);
+            candidate = rest;
+        }
+        if (platform::AnsiSameText(candidate, what.substr(1)))
+            return i + k;
+        i += k + 1;
+    }
+    return std::string::npos;
+}
+
+void Cells::AppendTo(std::string& out, size_t from, size_t count) const {
+    while (count > 0 && from < size_) {
+        const std::string_view piece = PieceAt(from).substr(0, count);
+        out += piece;
+        from += piece.size();
+        count -= piece.size();
+    }
 }
 
 void Cells::Seek(size_t kept) const {
@@ -287,7 +414,6 @@ public:
     void Run(const Cells& cells) {
         if (cells.size() == 0)
             return;
-        const std::string& text = cells.text;
         const rtf::ParaFormat& first = cells.ParaFormat(0);
         if (paragraphForm_) {
             line_ = ParagraphStart(first);
@@ -303,23 +429,25 @@ public:
         cellStart_ = line_.size();
         tabIndex_ = 0;
 
-        size_t html = platform::FindNoCase(text, "{html=", 0);
-        size_t rule = platform::FindNoCase(text, kRuleCode, 0);
+        size_t html = cells.FindNoCase("{html=", 0);
+        size_t rule = cells.FindNoCase(kRuleCode, 0);
         const size_t last = cells.size() - 1; // the final paragraph mark is not visited
         for (size_t i = 0; i < last; ++i) {
             if (i == html) {
-                const size_t close = text.find('}', i);
+                const size_t close = cells.Find('}', i);
                 if (close != std::string::npos) {
-                    line_.append(text, i + 6, close - i - 6);
-                    html = platform::FindNoCase(text, "{html=", close + 1);
+                    cells.AppendTo(line_, i + 6, close - i - 6);
+                    html = cells.FindNoCase("{html=", close + 1);
                     if (rule != std::string::npos && rule < close)
-                        rule = platform::FindNoCase(text, kRuleCode, close + 1);
+                        rule = cells.FindNoCase(kRuleCode, close + 1);
                     i = close;
                     continue;
                 }
                 html = std::string::npos;
             }
-            const unsigned char c = static_cast<unsigned char>(text[i]);
+            // The characters from i on that lie together.
+            const std::string_view piece = cells.PieceAt(i);
+            const unsigned char c = static_cast<unsigned char>(piece[0]);
             const rtf::ParaFormat& paragraph = cells.ParaFormat(i);
             if (i == rule) {
                 // The first keep-with-next code ends the non-scrolling region:
@@ -345,7 +473,7 @@ public:
                 continue;
             // The bullet glyph a bulleted paragraph starts with, told from
             // text only by what stands before it.
-            if (c == 0xB7 && (i == 0 || static_cast<unsigned char>(text[i - 1]) <= ' '))
+            if (c == 0xB7 && (i == 0 || static_cast<unsigned char>(cells[i - 1]) <= ' '))
                 continue;
             if (breakPending_) {
                 ParagraphEnd(paragraph, cells.Format(i), cells.ParagraphIndex(i));
@@ -354,19 +482,33 @@ public:
             if (rulePending_)
                 RuleWithinParagraph(paragraph);
             Open(cells.Format(i));
-            Translate(cells, i);
+            Translate(cells, i, piece);
             paraHasText_ = true;
             // The rest of the stretch in this format, up to a character or
             // code with a rule of its own, goes straight to the line: nothing
             // opens or closes before it.
             if (!spanOpen_) {
-                const size_t end = std::min({cells.StretchEnd(i), last, html, rule});
+                // The stretch lies in one piece of the text; the character
+                // after its end may not.
+                const size_t end =
+                    std::min({cells.StretchEnd(i), last, html, rule, i + piece.size()});
                 size_t j = i + 1;
-                for (; j < end && IsPlain(text[j]); ++j)
-                    if (text[j] == ' ')
-                        line_ += BlankFollows(cells, j) ? "&nbsp;" : " ";
-                    else
-                        line_ += text[j];
+                while (j < end) {
+                    // What stands for itself, blanks without a blank after
+                    // them too, goes in at once.
+                    size_t k = j;
+                    for (; k < end; ++k) {
+                        const char ch = piece[k - i];
+                        if (!IsPlain(ch) || (ch == ' ' && Blank(After(cells, piece, i, k))))
+                            break;
+                    }
+                    line_.append(piece.data() + (j - i), k - j);
+                    j = k;
+                    if (j == end || piece[j - i] != ' ')
+                        break;
+                    line_ += "&nbsp;";
+                    ++j;
+                }
                 i = j - 1;
             }
         }
@@ -539,15 +681,19 @@ private:
         }
     }
 
-    static bool BlankFollows(const Cells& cells, size_t i) {
-        if (i + 1 >= cells.size())
-            return false;
-        const char n = cells.text[i + 1];
-        return n == '\t' || n == '\n' || n == '\r' || n == ' ';
+    static bool Blank(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
+
+    // The character after k, where `piece` holds the characters from
+    // `start` on; a zero byte at the end of the text.
+    static char After(const Cells& cells, std::string_view piece, size_t start, size_t k) {
+        if (k + 1 - start < piece.size())
+            return piece[k + 1 - start];
+        return k + 1 < cells.size() ? cells[k + 1] : '\0';
     }
 
-    void Translate(const Cells& cells, size_t i) {
-        const char c = cells.text[i];
+    // `piece` holds the characters from i on.
+    void Translate(const Cells& cells, size_t i, std::string_view piece) {
+        const char c = piece[0];
         switch (c) {
         case '&':
             line_ += "&amp;";
@@ -566,7 +712,7 @@ private:
                 TabSpan(cells.ParaFormat(i));
             [[fallthrough]];
         case ' ':
-            line_ += BlankFollows(cells, i) ? "&nbsp;" : " ";
+            line_ += Blank(After(cells, piece, i, i)) ? "&nbsp;" : " ";
             break;
         default:
             line_ += c;

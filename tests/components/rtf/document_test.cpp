@@ -58,9 +58,74 @@ TEST(DocumentText, ObjectsKeepTheirRtf) {
     const rtf::Run& obj = doc.Paragraphs()[0].runs[1];
     ASSERT_TRUE(obj.IsObject());
     // Kept as read, less the line breaks (a control word they ended gets a blank).
-    EXPECT_EQ(*obj.object, "{\\pict\\wmetafile8\\picw10 0102ff}");
+    EXPECT_EQ(*obj.Object(), "{\\pict\\wmetafile8\\picw10 0102ff}");
     std::string written = WriteRtf(doc);
     EXPECT_NE(written.find("{\\pict\\wmetafile8\\picw10 0102ff}"), std::string::npos);
+}
+
+// A run's object and field live in a block its copies share; changing
+// one copy's field leaves the others as they were.
+TEST(DocumentText, RunsShareTheirObjectAndField) {
+    const rtf::Run::Source object = std::make_shared<const std::string>("{\\pict 01}");
+    const rtf::Run::Source field = std::make_shared<const std::string>("{\\*\\fldinst X}");
+    rtf::Run run(1, 3, object, field);
+    EXPECT_EQ(run.length, 1u);
+    EXPECT_EQ(run.format, 3u);
+    EXPECT_TRUE(run.IsObject());
+
+    rtf::Run copy = run;
+    EXPECT_EQ(copy.Object(), object);
+    EXPECT_EQ(copy.Field(), field);
+    copy.SetField(nullptr);
+    EXPECT_EQ(copy.Field(), nullptr);
+    EXPECT_EQ(run.Field(), field);
+    copy.SetObject(nullptr);
+    EXPECT_FALSE(copy.IsObject());
+    EXPECT_TRUE(run.IsObject());
+
+    rtf::Run moved = std::move(run);
+    EXPECT_EQ(moved.Object(), object);
+    copy = moved;
+    moved = rtf::Run(5, 0);
+    EXPECT_EQ(copy.Field(), field);
+    EXPECT_EQ(moved.Object(), nullptr);
+    EXPECT_EQ(moved.Field(), nullptr);
+    EXPECT_EQ(object.use_count(), 2); // `object` and the block `copy` holds
+}
+
+// A reader told where the parser is done may throw the text before it
+// away: the document comes out the same when that text is overwritten as
+// soon as it is reported, with long destinations (a font table, a picture,
+// a field instruction, a style sheet) reaching over the reports.
+TEST(DocumentText, ParseReadsNothingBeforeWhatItReportsDone) {
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl";
+    for (int i = 2; i < 40000; ++i)
+        rtf += "{\\f" + std::to_string(i) + "\\froman Face" + std::to_string(i) + ";}";
+    rtf += "{\\f0\\fswiss Arial;}}{\\colortbl;\\red0\\green0\\blue0;\\red255\\green0\\blue0;}";
+    rtf += "{\\stylesheet{\\s1 " + std::string(1200000, 'n') + ";}}";
+    for (int i = 0; i < 3000; ++i)
+        rtf +=
+            "\\pard\\f" + std::to_string(2 + i % 39990) + " Text {\\b bold} \\cf2 red\\cf0\\par\n";
+    rtf += "{\\pict\\wmetafile8 " + std::string(1500000, '7') + "}\\par\n";
+    rtf += "{\\field{\\*\\fldinst HYPERLINK " + std::string(1100000, 'x') +
+           "}{\\fldrslt\\f39000 result}}\\par\nlast}";
+    const RtfDocument expected = RtfDocument::Parse(rtf);
+
+    std::string text = rtf;
+    std::size_t done = 0;
+    bool reported = false;
+    const RtfDocument read = RtfDocument::Parse(text, [&](std::size_t offset) {
+        ASSERT_GE(offset, done);
+        ASSERT_LE(offset, text.size());
+        std::fill(text.begin() + static_cast<std::ptrdiff_t>(done),
+                  text.begin() + static_cast<std::ptrdiff_t>(offset), '\0');
+        done = offset;
+        reported = true;
+    });
+    EXPECT_TRUE(reported);
+    EXPECT_TRUE(read == expected);
+    EXPECT_EQ(read.Stylesheet(), expected.Stylesheet());
+    EXPECT_EQ(read.Text(), expected.Text());
 }
 
 TEST(DocumentText, PlainTextInputIsOneParagraphPerLine) {

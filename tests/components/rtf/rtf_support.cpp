@@ -45,8 +45,8 @@ std::string DumpDocument(const rtf::RtfDocument& doc) {
         if (p.row)
             out += "  row " + rtf::EncodeRow(*p.row);
         rtf::ForEachRun(p, [&](const rtf::Run& r, std::string_view text) {
-            out += "  [" + chr(doc.FormatOf(r)) + "]" + (r.field ? " field=" + *r.field : "") +
-                   (r.IsObject() ? " object=" + *r.object : " \"" + std::string(text) + "\"") +
+            out += "  [" + chr(doc.FormatOf(r)) + "]" + (r.Field() ? " field=" + *r.Field() : "") +
+                   (r.IsObject() ? " object=" + *r.Object() : " \"" + std::string(text) + "\"") +
                    "\n";
         });
     }

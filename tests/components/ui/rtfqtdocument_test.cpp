@@ -101,7 +101,7 @@ TEST(RtfQtRoundTrip, KeepsEveryAttribute) {
     ASSERT_TRUE(
         AnyRun(model, [](const rtf::Run& r, const rtf::CharFormat&) { return r.IsObject(); }));
     ASSERT_TRUE(AnyRun(
-        model, [](const rtf::Run& r, const rtf::CharFormat&) { return r.field != nullptr; }));
+        model, [](const rtf::Run& r, const rtf::CharFormat&) { return r.Field() != nullptr; }));
     ASSERT_EQ(model.ParaFormatOf(model.Paragraphs()[0]).tabs.size(), 5u);
     ASSERT_TRUE(model.ParaFormatOf(model.Paragraphs()[2]).bullet);
 
@@ -111,8 +111,8 @@ TEST(RtfQtRoundTrip, KeepsEveryAttribute) {
     const std::vector<rtf::Run>& runs = back.Paragraphs()[5].runs;
     std::vector<const std::string*> fields;
     for (const rtf::Run& run : runs)
-        if (run.field && (fields.empty() || fields.back() != run.field.get()))
-            fields.push_back(run.field.get());
+        if (run.Field() && (fields.empty() || fields.back() != run.Field().get()))
+            fields.push_back(run.Field().get());
     EXPECT_EQ(fields.size(), 3u);
 }
 

@@ -332,6 +332,55 @@ TEST(RtfToHtml, RawHtmlAndRtfOnlyCodes) {
     EXPECT_EQ(out[0], kFont + "a<b>x&y</b>bc");
 }
 
+// The codes are found in the text of the whole topic: they may reach over
+// paragraph marks, and taking out RTF-only codes may join the text around
+// them into a code.
+TEST(RtfToHtml, CodesAcrossParagraphsAndRemovedCodes) {
+    const std::string p = kP + kFont;
+    struct Case {
+        const char* name;
+        const char* body;
+        bool paragraphForm;
+        TStringList html;
+    };
+    const Case cases[] = {
+        {"RTF-only code over a mark",
+         "\\pard\\f0\\fs20 a\\{rtf=x\\par y\\}b\\par",
+         true,
+         {p + "ab", "</FONT>", "</P>"}},
+        {"HTML code over a mark",
+         "\\pard\\f0\\fs20 a\\{html=<i>\\par </i>\\}b\\par",
+         true,
+         {p + "a<i>\r</i>b", "</FONT>", "</P>"}},
+        {"a removed code joins an HTML code",
+         "\\pard\\f0\\fs20 \\{ht\\{rtf=zz\\}ml=<b>X</b>\\}c\\par",
+         true,
+         {kP + "<b>X</b>" + kFont + "c", "</FONT>", "</P>"}},
+        {"an unclosed RTF-only code stays text",
+         "\\pard\\f0\\fs20 a\\{rtf=open\\par b\\par",
+         true,
+         {p + "a{rtf=open</FONT></P>", p + "b", "</FONT>", "</P>"}},
+        {"the same, line-break form",
+         "\\pard\\f0\\fs20 a\\{rtf=open\\par b\\par",
+         false,
+         {kFont + "a{rtf=open</FONT><BR>", kFont + "b", "</FONT>"}},
+        {"blanks meet over removed codes",
+         "\\pard\\f0\\fs20 a\\{rtf=1\\}\\{rtf=2\\}b \\{RTF=\\{\\}\\} \\{rtf=3\\} c\\par",
+         true,
+         {p + "ab&nbsp;&nbsp; c", "</FONT>", "</P>"}},
+        {"keep-with-next after a removed code",
+         "\\pard\\f0\\fs20 T\\{rtf=q\\}\\{keepn\\} more\\par",
+         false,
+         {kFont + "T</FONT><HR>" + kFont + " more", "</FONT>"}},
+        {"removed codes at the paragraph ends",
+         "\\pard\\f0\\fs20 x\\{rtf=q\\}\\par\\{rtf=r\\}\\par",
+         true,
+         {p + "x", "</FONT>", "</P>"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Convert({c.body}, c.paragraphForm), c.html) << c.name;
+}
+
 // The first keep-with-next code ends the non-scrolling region: a rule after
 // the text it ends, outside that text's tags and (in paragraph form) its
 // paragraph, so that pages stay well nested; text after the code goes on in

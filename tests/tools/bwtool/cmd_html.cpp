@@ -184,28 +184,31 @@ int HtmlImages(const std::vector<std::string>& args) {
 
 // The bytes a topic holds when its lines are read from the file: every
 // line ends with CR LF (a lone LF gains its CR, and a last line without
-// one gets it), as the lines joined for the conversion give them.
-std::string AsTopicText(std::string bytes) {
-    // Where each line feed without its carriage return stands.
-    std::vector<std::size_t> loneFeeds;
-    for (std::size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1))
-        if (at == 0 || bytes[at - 1] != '\r')
-            loneFeeds.push_back(at);
-    if (!loneFeeds.empty()) {
-        std::string text;
-        text.reserve(bytes.size() + loneFeeds.size() + 2);
-        std::size_t done = 0;
-        for (std::size_t at : loneFeeds) {
-            text.append(bytes, done, at - done);
-            text += '\r';
-            done = at;
-        }
-        text.append(bytes, done);
-        bytes = std::move(text);
-    }
-    if (!bytes.empty() && bytes.back() != '\n')
-        bytes += bytes.back() == '\r' ? "\n" : "\r\n";
-    return bytes;
+// one gets it), as the lines joined for the conversion give them. Read a
+// block at a time into memory that the parser can hand back as it goes.
+void ReadTopicText(const std::string& path, platform::ReleasableBuffer& text) {
+    std::uint64_t size = 0;
+    bool afterCr = false; // the last byte read was a carriage return
+    bool any = false;
+    std::string converted;
+    platform::ReadFileInBlocks(
+        path,
+        [&](std::string_view block) {
+            if (!any)
+                text.Reserve(static_cast<std::size_t>(size) + 2);
+            any = true;
+            converted.clear();
+            for (char c : block) {
+                if (c == '\n' && !afterCr)
+                    converted += '\r';
+                converted += c;
+                afterCr = c == '\r';
+            }
+            text.Append(converted);
+        },
+        &size);
+    if (any && text.View().back() != '\n')
+        text.Append(afterCr ? "\n" : "\r\n");
 }
 
 // bwtool rtf2html IN.rtf [--linebreak]
@@ -215,8 +218,10 @@ int RtfToHtmlCommand(const std::vector<std::string>& args) {
     helpproject::TBrindlewovenProject project;
     rtf::RtfDocument document;
     {
-        const std::string text = AsTopicText(platform::ReadFileBytes(args[0]));
-        document = rtf::RtfDocument::Parse(text);
+        platform::ReleasableBuffer text;
+        ReadTopicText(args[0], text);
+        document = rtf::RtfDocument::Parse(text.View(),
+                                           [&text](std::size_t done) { text.ReleaseBefore(done); });
     } // the document holds all the conversion needs
     bwtool::StdoutWriter out;
     helpproject::RtfDocumentToHtml(project, document, args.size() == 1, [&out](std::string& line) {
