@@ -14,6 +14,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFormat>
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextTable>
@@ -186,6 +187,10 @@ TRicherEdit::TRicherEdit(QWidget* parent) : QTextEdit(parent) {
     });
     SetDocument(rtf::RtfDocument());
     WatchScrollBars();
+    // (After the control's own handling, which sets the range of the text
+    // laid out.)
+    connect(verticalScrollBar(), &QAbstractSlider::rangeChanged, this,
+            [this] { EstimateScrollRange(); });
 }
 
 TRicherEdit::~TRicherEdit() = default;
@@ -556,6 +561,7 @@ void TRicherEdit::HoldBackRest(QTextDocument& doc) {
     const int screen = static_cast<int>(std::min<qreal>(lines * perLine, INT_MAX / 4));
     if (doc.characterCount() < 2 * screen)
         return;
+
     const QTextBlock byLines = doc.findBlockByNumber(static_cast<int>(lines));
     QTextBlock block =
         (byLines.isValid() && byLines.position() < screen ? byLines : doc.findBlock(screen)).next();
@@ -568,6 +574,18 @@ void TRicherEdit::HoldBackRest(QTextDocument& doc) {
         if (frame->lastPosition() >= block.position())
             return;
     restStart_ = block.position();
+    paragraphs_.clear();
+    const qreal defaultSize = std::max<qreal>(doc.defaultFont().pointSizeF(), 1);
+    for (QTextBlock each = doc.begin(); each.isValid(); each = each.next()) {
+        if (each == block)
+            shownParagraphs_ = paragraphs_.size();
+        const QTextBlock::iterator first = each.begin();
+        const QTextCharFormat format =
+            first.atEnd() ? each.charFormat() : first.fragment().charFormat();
+        const qreal size =
+            format.hasProperty(QTextFormat::FontPointSize) ? format.fontPointSize() : defaultSize;
+        paragraphs_.push_back({each.length(), size / defaultSize});
+    }
     for (; block.isValid(); block = block.next())
         block.setVisible(false);
     // Should no frame be painted, the rest comes all the same.
@@ -606,8 +624,10 @@ void TRicherEdit::ShowRest(int limit) {
     } else {
         QTextBlock block = doc.findBlock(restStart_);
         from = block.position();
-        for (; block.isValid() && block.position() - from < limit; block = block.next())
+        for (; block.isValid() && block.position() - from < limit; block = block.next()) {
             block.setVisible(true);
+            ++shownParagraphs_;
+        }
         restStart_ = block.isValid() ? block.position() : -1;
         end = block.isValid() ? block.position() : doc.characterCount();
     }
@@ -615,6 +635,58 @@ void TRicherEdit::ShowRest(int limit) {
         restTimer_->stop();
     if (from >= 0)
         doc.markContentsDirty(from, std::min(end, doc.characterCount()) - from);
+    if (!LayoutPending()) {
+        // The range of the whole text laid out takes over from the estimate
+        // (the position stays: it lies in the part laid out before).
+        paragraphs_.clear();
+        const int height = doc.documentLayout()->documentSize().toSize().height();
+        verticalScrollBar()->setRange(0, std::max(0, height - viewport()->height()));
+    }
+}
+
+void TRicherEdit::EstimateScrollRange() {
+    if (!LayoutPending() || shownParagraphs_ == 0 || shownParagraphs_ > paragraphs_.size())
+        return;
+    const QTextDocument& doc = *document();
+    // The characters a line of default type holds: as in the paragraphs of
+    // more than one line laid out (the words of the text, and what goes to
+    // the next line whole), else as the font's average character width says.
+    int wrapped = 0;
+    int wraps = 0;
+    for (QTextBlock block = doc.begin(); block.isValid() && block.isVisible();
+         block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        const int lines = layout ? layout->lineCount() : 0;
+        const auto number = static_cast<std::size_t>(block.blockNumber());
+        if (lines < 2 || number >= paragraphs_.size())
+            continue;
+        const QTextLine last = layout->lineAt(lines - 1);
+        const qreal scale = paragraphs_[number].scale;
+        wrapped += static_cast<int>(last.textStart() * scale);
+        wraps += lines - 1;
+    }
+    const QFontMetricsF metrics(doc.defaultFont());
+    const qreal perLine = std::max<qreal>(
+        1, wraps > 0 ? static_cast<qreal>(wrapped) / wraps
+                     : viewport()->width() / std::max<qreal>(metrics.averageCharWidth(), 1));
+    // A paragraph takes a line at least, and its type's size in height and
+    // in width.
+    qreal shown = 0;
+    qreal held = 0;
+    for (std::size_t i = 0; i < paragraphs_.size(); ++i) {
+        const TParagraphMeasure& p = paragraphs_[i];
+        const qreal lines = std::max<qreal>(1, std::ceil(p.length * p.scale / perLine));
+        (i < shownParagraphs_ ? shown : held) += lines * p.scale;
+    }
+    // The height laid out, but for the margins, scaled by the lines of the
+    // whole text over those laid out.
+    const qreal margins = 2 * doc.documentMargin();
+    const qreal laidOut = doc.documentLayout()->documentSize().height() - margins;
+    const qreal whole = laidOut * (shown + held) / std::max<qreal>(shown, 1) + margins;
+    const int maximum = std::max(0, qRound(whole) - viewport()->height());
+    // (Setting it comes back here once, with nothing left to do.)
+    if (verticalScrollBar()->maximum() != maximum)
+        verticalScrollBar()->setRange(0, maximum);
 }
 
 void TRicherEdit::FinishLayout() {

@@ -188,9 +188,22 @@ private:
     void FillFirstScreen();
     void ShowRest(int limit);
     bool NeedsRest(const QEvent& event) const;
+    // While the rest is held back, the vertical scroll range is that of an
+    // estimate of the whole text's height, so that the thumb has about its
+    // final size from the first frame on; the layout's own range after.
+    void EstimateScrollRange();
 
     bool redraw_ = true;
     int restStart_ = -1; // the position of the first held-back paragraph
+    // The characters of each paragraph of a text with a held-back rest and
+    // the size of its type over the default one, and how many of them are
+    // laid out: the estimate of the whole text's height.
+    struct TParagraphMeasure {
+        int length;
+        qreal scale;
+    };
+    std::vector<TParagraphMeasure> paragraphs_;
+    std::size_t shownParagraphs_ = 0;
     QTimer* restTimer_ = nullptr;
 };
 

@@ -580,10 +580,61 @@ TEST_F(RicherEditFirstScreen, FirstScreenLooksAsTheWholeTextsAndTheRestFollows) 
     WaitForTheRest();
     ExpectAllLaidOut();
     EXPECT_EQ(edit.viewport()->grab().toImage(), first);
-    EXPECT_GT(edit.verticalScrollBar()->maximum(), firstRange);
     const qreal height = edit.document()->documentLayout()->documentSize().height();
     EXPECT_NEAR(edit.verticalScrollBar()->maximum(), height - edit.viewport()->height(), 1);
     EXPECT_EQ(edit.GetLineCount(), kLines);
+}
+
+// While the rest is held back the scroll range is an estimate of the whole
+// text's: the thumb has about its final size in the first frame, and the
+// view stays at the top when the real range takes over.
+TEST_F(RicherEditFirstScreen, ScrollRangeIsAboutTheWholeTextsFromTheStart) {
+    const std::string longParagraph = [] {
+        std::string words;
+        for (int i = 0; i < 60; ++i)
+            words += "word" + std::to_string(i) + " ";
+        return words;
+    }();
+    struct Case {
+        const char* what;
+        std::function<std::string(int)> paragraph;
+    };
+    const std::vector<Case> cases = {
+        {"short lines", [](int i) { return "\\pard line " + std::to_string(i) + "\\par"; }},
+        {"long paragraphs", [&](int) { return "\\pard " + longParagraph + "\\par"; }},
+        {"long paragraphs after short lines",
+         [&](int i) { return i < 200 ? "\\pard line\\par" : "\\pard " + longParagraph + "\\par"; }},
+        {"blank lines between long paragraphs",
+         [&](int i) { return i % 4 ? "\\pard\\par" : "\\pard " + longParagraph + "\\par"; }},
+        {"large type after the first screen",
+         [](int i) {
+             return std::string(i < 50 ? "\\pard\\fs20" : "\\pard\\fs28") + " line " +
+                    std::to_string(i) + "\\par";
+         }},
+    };
+    Show(400, 200);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string body;
+        for (int i = 0; i < 1000; ++i)
+            body += c.paragraph(i);
+        edit.LoadFromStrings(Lines(body));
+        ASSERT_TRUE(edit.LayoutPending());
+        QScrollBar& bar = *edit.verticalScrollBar();
+        const int first = bar.maximum();
+        const qreal laidOut = edit.document()->documentLayout()->documentSize().height();
+        EXPECT_GT(first, 2 * laidOut); // more than the part laid out
+        EXPECT_EQ(bar.value(), 0);
+        // A frame is painted, with the estimate.
+        edit.viewport()->repaint();
+        EXPECT_EQ(bar.maximum(), first);
+        WaitForTheRest();
+        const int whole = bar.maximum();
+        EXPECT_NEAR(first, whole, whole / 4.0);
+        const qreal height = edit.document()->documentLayout()->documentSize().height();
+        EXPECT_NEAR(whole, height - edit.viewport()->height(), 1);
+        EXPECT_EQ(bar.value(), 0);
+    }
 }
 
 // Small, default and large fonts: the first screen is full, so the view
