@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # RtfToHtml against unrtf --html on the same generated RTF (2,000 topics'
-# worth of paragraphs in one document, about 11 MB), in one run.
+# worth of paragraphs in one document, about 19 MB), in one run.
 set -euo pipefail
 build=${1:-build/release}
 build=$(cd "$build" && pwd)

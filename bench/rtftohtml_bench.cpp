@@ -1,4 +1,4 @@
-// RtfToHtml over a generated set of 2,000 topics (about 11 MB of RTF), in
+// RtfToHtml over a generated set of 2,000 topics (about 19 MB of RTF), in
 // both forms, with the caches emptied before each pass so every topic is
 // really converted.
 #include <benchmark/benchmark.h>

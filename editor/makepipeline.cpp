@@ -346,6 +346,7 @@ TMakePipeline::TCompileOutcome TMakePipeline::BuildHtmlHelp(const std::string& c
                                     ? platform::TempFolder("bwmake")
                                     : platform::TempFolder("bwmake", fs::path(tempParent_));
     build_.ChmFileName = chmName;
+    build_.PrivateFolder = true;
     build_.HhpFileName =
         (temp.Path() / platform::ChangeFileExt(platform::ExtractFileName(chmName), ".hhp"))
             .string();

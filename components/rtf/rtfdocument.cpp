@@ -22,7 +22,8 @@ bool SameObject(const Run& a, const Run& b) {
 }
 
 bool CanMerge(const Run& a, const Run& b) {
-    return !a.IsObject() && !b.IsObject() && a.Field() == b.Field() && a.format == b.format;
+    return !a.IsObject() && !b.IsObject() && a.Field() == b.Field() && a.format == b.format &&
+           a.length <= kMaxRunLength - b.length;
 }
 
 // Formats are interned, so equal indices are equal formats.
@@ -135,9 +136,8 @@ RtfDocument RtfDocument::FromPlainText(std::string_view text, const CharFormat& 
     for (std::string_view line : lines) {
         Paragraph& p = doc.paragraphs_.emplace_back();
         p.markFormat = index;
-        p.text = line;
         if (!line.empty())
-            p.runs.emplace_back(line.size(), index);
+            AppendRun(p, line, index);
     }
     return doc;
 }
@@ -434,9 +434,8 @@ void RtfDocument::InsertText(std::size_t pos, std::string_view text, const CharF
         Paragraph& p = insert.emplace_back();
         p.format = paraFormat;
         p.markFormat = index;
-        p.text = line;
         if (!line.empty())
-            p.runs.emplace_back(line.size(), index);
+            AppendRun(p, line, index);
     }
     Splice(pos, std::move(insert), closed);
 }

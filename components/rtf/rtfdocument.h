@@ -36,6 +36,10 @@ inline constexpr char kLineBreakChar = '\x0B';
 // The character of a paragraph end in the plain text.
 inline constexpr char kParagraphChar = '\r';
 
+// The most characters one run holds; longer text of one format takes
+// several runs.
+inline constexpr std::uint32_t kMaxRunLength = 0xFFFFFFFFu;
+
 // A stretch of a paragraph's text in one format. Runs hold no characters
 // of their own: they cover the paragraph's text in order, so a document of
 // many small runs costs one text buffer per paragraph. Formats are kept once
@@ -162,7 +166,11 @@ inline std::string_view RunText(const Paragraph& paragraph, std::size_t index) {
 inline void AppendRun(Paragraph& paragraph, std::string_view text, std::uint32_t format,
                       Run::Source object = {}, Run::Source field = {}) {
     paragraph.text += text;
-    paragraph.runs.emplace_back(text.size(), format, std::move(object), std::move(field));
+    std::size_t length = text.size();
+    // Text longer than a run holds takes several runs of the format.
+    for (; !object && length > kMaxRunLength; length -= kMaxRunLength)
+        paragraph.runs.emplace_back(kMaxRunLength, format, Run::Source{}, field);
+    paragraph.runs.emplace_back(length, format, std::move(object), std::move(field));
 }
 
 struct FindOptions {

@@ -448,14 +448,27 @@ private:
     void TablesChanged();
     Run& CurrentRun();
     void AddText(std::string_view text) {
-        if (text.empty())
-            return;
-        CurrentRun().length += text.size();
-        cur_.text += text;
+        while (!text.empty()) {
+            Run& run = RunWithRoom();
+            const std::size_t n = std::min<std::size_t>(text.size(), kMaxRunLength - run.length);
+            run.length += static_cast<std::uint32_t>(n);
+            cur_.text += text.substr(0, n);
+            text.remove_prefix(n);
+        }
     }
     void AddChar(char c) {
-        ++CurrentRun().length;
+        ++RunWithRoom().length;
         cur_.text += c;
+    }
+    // The current run, or a new one of its format and field when its
+    // length is at the largest a run can hold.
+    Run& RunWithRoom() {
+        Run& run = CurrentRun();
+        if (run.length < kMaxRunLength)
+            return run;
+        Run next(0, run.format, Run::Source{}, run.Field());
+        cur_.runs.push_back(std::move(next));
+        return cur_.runs.back();
     }
     void AddObject(std::string_view raw);
     void DropEmptyLastRun();

@@ -29,6 +29,9 @@ struct TBuildRecord {
     // WinHelp compilers); meaningful once Written.
     TBuildReport Report;
     bool Written = false;
+    // The compiler's input and log are in a folder only this make uses,
+    // read at once and removed with it: nothing there is flushed to disk.
+    bool PrivateFolder = false;
 
     // Takes the writers' report: the names they chose replace the record's,
     // their temporary files join the list, and the report is kept.

@@ -12,6 +12,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Replaces `path` with `bytes` atomically; `sync` false leaves the flush to
+// disk to the system (for files that are read at once and then removed).
+void WriteAtomically(const fs::path& path, const std::string& bytes, bool sync) {
+    platform::AtomicFileWriter writer(path);
+    writer.SetSync(sync);
+    writer.Write(bytes);
+    writer.Commit();
+}
+
 void RemoveQuietly(const fs::path& path) {
     std::error_code ec;
     fs::remove(path, ec);
@@ -118,7 +127,7 @@ TChmcmdResult CompileWithChmcmd(TBuildRecord& build, const std::string& chmcmdPa
     if (text.empty()) {
         result.ExitCode = 1;
         result.Log = "The help project " + hhp.string() + " is missing or empty.\n";
-        platform::WriteFileAtomic(log, result.Log);
+        WriteAtomically(log, result.Log, !build.PrivateFolder);
         return result;
     }
     std::string accepted = ChmcmdProjectText(text);
@@ -132,7 +141,8 @@ TChmcmdResult CompileWithChmcmd(TBuildRecord& build, const std::string& chmcmdPa
                             "Compiled file=" + chm.string() + "\r\n");
         }
     }
-    platform::WriteFileAtomic(copy, accepted);
+    // The copy lives only while chmcmd runs.
+    WriteAtomically(copy, accepted, false);
 
     THeadlessProgramRunner headless;
     IProgramRunner& run = runner ? *runner : headless;
@@ -158,7 +168,7 @@ TChmcmdResult CompileWithChmcmd(TBuildRecord& build, const std::string& chmcmdPa
         else
             result.Log += "chmcmd ended with exit code " + std::to_string(result.ExitCode) + "\n";
     }
-    platform::WriteFileAtomic(log, result.Log);
+    WriteAtomically(log, result.Log, !build.PrivateFolder);
     return result;
 }
 

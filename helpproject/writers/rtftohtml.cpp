@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "components/messengerseam.h"
-#include "components/pcreregex.h"
 #include "components/rtf/rtfdocument.h"
 #include "helpproject/brindlewovenproject.h"
 #include "helpproject/helputils.h"
@@ -996,17 +995,29 @@ void InsertPopupScript(const TBrindlewovenProject&, TStringList& page) {
 }
 
 std::string RemoveEmptyFontTags(const TBrindlewovenProject&, const std::string& html) {
-    static const std::unique_ptr<components::TPcreRegEx> regex = [] {
-        auto re = std::make_unique<components::TPcreRegEx>();
-        re->SetOptions(components::preCaseLess);
-        re->SetRegEx("<FONT[^>]*></FONT>");
-        re->SetReplacement("");
-        re->Study();
-        return re;
-    }();
-    regex->SetInputText(html);
-    regex->ReplaceEvery();
-    return regex->InputText();
+    // Every "<FONT...></FONT>" (any case; the attributes hold no ">"), left
+    // to right, none of them overlapping; what a removal joins up is not
+    // looked at again.
+    static constexpr std::string_view kOpen = "<font";
+    static constexpr std::string_view kClose = "</font>";
+    std::string out;
+    std::size_t copied = 0;
+    for (std::size_t at = platform::FindNoCase(html, kOpen); at != std::string::npos;
+         at = platform::FindNoCase(html, kOpen, at)) {
+        const std::size_t end = html.find('>', at + kOpen.size());
+        if (end == std::string::npos)
+            break;
+        if (!platform::StartsWithNoCase(std::string_view(html).substr(end + 1), kClose)) {
+            ++at;
+            continue;
+        }
+        out.append(html, copied, at - copied);
+        at = copied = end + 1 + kClose.size();
+    }
+    if (copied == 0)
+        return html;
+    out.append(html, copied, std::string::npos);
+    return out;
 }
 
 void RtfDocumentToHtml(const TBrindlewovenProject& project, const rtf::RtfDocument& document,

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "components/scriptedmessenger.h"
+#include "helpproject/brindlewovenerror.h"
 #include "helpproject/brindlewovenproject.h"
 #include "platform/fileio.h"
 
@@ -233,6 +234,70 @@ TEST(HtmlHelpWriter, IndexRulesAndNoContents) {
               std::string::npos)
         << hhk;
     fs::remove_all(folder);
+}
+
+// Pages are made on several threads at once: what they add to the shared
+// lists (anchors, broken links, written files) comes in topic order, and of
+// two topics the RTF engine refuses the first is named, as when the topics
+// are done one after the other.
+TEST(HtmlHelpWriter, ManyTopicsKeepTopicOrder) {
+    constexpr int kTopics = 300;
+    auto fill = [](TBrindlewovenProject& p, bool refuse) {
+        p.Topics().front()->SetText(Rtf("First\\par"));
+        for (int t = 2; t <= kTopics; ++t) {
+            auto* topic = p.AddTopic(t * 10, "T" + std::to_string(t));
+            topic->SetText(Rtf("\\{target=a" + std::to_string(t) + "\\} {\\strike next}\\{link=a" +
+                               std::to_string(t + 1) + "\\} {\\strike gone}\\{linkID=" +
+                               std::to_string(100000 + t) + "\\}\\par"));
+        }
+        if (refuse)
+            for (int number : {1200, 2500, 2510})
+                p.TopicByNumber(number)->SetText(
+                    {"{\\rtf1 " + std::string(1500, '{') + "x" + std::string(1500, '}') + "}"});
+    };
+    for (const bool privateFolder : {false, true}) {
+        SCOPED_TRACE(privateFolder ? "private folder" : "shared folder");
+        const fs::path folder = TempFolder("many");
+        TBrindlewovenProject p;
+        fill(p, false);
+        helpproject::THtmlHelpWriteOptions options;
+        options.HhpFileName = (folder / "m.hhp").string();
+        options.ErrorLogFileName = "m.log";
+        options.PrivateFolder = privateFolder;
+        const auto report = helpproject::WriteHtmlHelpProject(p, true, false, options);
+        ASSERT_EQ(report.BrokenLinks.size(), static_cast<std::size_t>(kTopics));
+        for (int t = 2; t <= kTopics; ++t)
+            EXPECT_EQ(report.BrokenLinks[static_cast<std::size_t>(t - 2)],
+                      "linkID=" + std::to_string(100000 + t) + " in topic " +
+                          std::to_string(t * 10) + " T" + std::to_string(t));
+        EXPECT_EQ(report.BrokenLinks.back(), "link=a301 in topic 3000 T300");
+        ASSERT_GE(report.FilesWritten.size(), static_cast<std::size_t>(kTopics));
+        for (int t = 1; t <= kTopics; ++t)
+            EXPECT_EQ(fs::path(report.FilesWritten[static_cast<std::size_t>(t - 1)]).filename(),
+                      "bw" + std::to_string(t * 10) + ".htm");
+        for (int t : {2, 150, 299})
+            EXPECT_NE(ReadText(folder / "html" / ("bw" + std::to_string(t * 10) + ".htm"))
+                          .find("<A HREF=\"bw" + std::to_string(t * 10 + 10) + ".htm#a" +
+                                std::to_string(t + 1) + "\">next</A>"),
+                      std::string::npos)
+                << t;
+        fs::remove_all(folder);
+    }
+    for (int round = 0; round < 5; ++round) {
+        const fs::path folder = TempFolder("refused");
+        TBrindlewovenProject p;
+        fill(p, true);
+        helpproject::THtmlHelpWriteOptions options;
+        options.HhpFileName = (folder / "m.hhp").string();
+        try {
+            helpproject::WriteHtmlHelpProject(p, false, false, options);
+            ADD_FAILURE() << "no error";
+        } catch (const helpproject::EBrindlewoven& error) {
+            EXPECT_EQ(error.TopicNumber(), 1200);
+            EXPECT_EQ(std::string(error.what()).rfind("Topic 1200 T120: ", 0), 0u) << error.what();
+        }
+        fs::remove_all(folder);
+    }
 }
 
 } // namespace

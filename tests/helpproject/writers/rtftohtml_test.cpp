@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "components/pcreregex.h"
 #include "components/rtf/rtfdocument.h"
 #include "helpproject/brindlewovenproject.h"
 #include "htmlcheck_support.h"
@@ -116,6 +117,37 @@ TEST(HtmlTags, PopupScriptAndEmptyFontRemoval) {
     EXPECT_EQ(helpproject::RemoveEmptyFontTags(
                   project, "a<FONT FACE=\"x\"></FONT>b<font></font><FONT><FONT></FONT></FONT>c"),
               "ab<FONT></FONT>c");
+}
+
+// The empty FONT elements go as the pattern "<FONT[^>]*></FONT>" (without
+// case, every match left to right) takes them out.
+TEST(HtmlTags, EmptyFontRemovalMatchesThePattern) {
+    helpproject::TBrindlewovenProject project;
+    components::TPcreRegEx pattern;
+    pattern.SetOptions(components::preCaseLess);
+    pattern.SetRegEx("<FONT[^>]*></FONT>");
+    pattern.SetReplacement("");
+    const char* const cases[] = {
+        "",
+        "plain text",
+        "<FONT>",
+        "<FONT></FONT>",
+        "x<font size=2></FONT>y<FoNt></fOnT>z",
+        "<FONT a<FONT b></FONT>",
+        "<FONT a><FONT b></FONT></FONT>",
+        "<FONT\r\nFACE=\"x\"></FONT>\r\n<FONT></FONT >",
+        "<FONT></FONT",
+        "<FONTX></FONT><FONTS></FONTS>",
+        "<FONT x>text</FONT><FONT></FONT><FONT></FONT>",
+        "<FONT></FONT></FONT>",
+        "<fon<FONT></FONT>t",
+        "<FONT \xC9></FONT>\xC9<FONT>",
+    };
+    for (const char* text : cases) {
+        pattern.SetInputText(text);
+        pattern.ReplaceEvery();
+        EXPECT_EQ(helpproject::RemoveEmptyFontTags(project, text), pattern.InputText()) << text;
+    }
 }
 
 TEST(RtfToHtml, ParagraphFormEdgeCases) {
