@@ -8,8 +8,9 @@
 //   SwitchTopics       StoreTopic + ShowTopic between two 50 KB topics of
 //                      that project: paint:0 without painting, paint:1 with
 //                      the first frame of the text and the grid painted,
-//                      paint:2 until the event loop is idle (the rest of the
-//                      text laid out too) (goal: median under 16 ms)
+//                      paint:2 until the event loop is idle and the text
+//                      past the first screen is laid out too (goal: median
+//                      under 16 ms)
 //   SortGridByTitle    a header click on the title column of a 10,000-topic
 //                      grid, the view rebuilt (goal: under 50 ms)
 #include <benchmark/benchmark.h>
@@ -150,8 +151,11 @@ void SwitchTopics(benchmark::State& state) {
             window.form.GridView().viewport()->repaint();
         } else if (paint == kIdle) {
             // Everything the event loop does until it is idle again, the
-            // layout of the rest of the text included.
+            // layout of the rest of the text included (it comes once the
+            // first frame is painted).
             QApplication::processEvents();
+            for (int pass = 0; window.form.RichEdit().LayoutPending() && pass < 100; ++pass)
+                QApplication::processEvents();
         }
         first = !first;
     }

@@ -14,10 +14,14 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFormat>
+#include <QTextFrame>
 #include <QTextLayout>
 #include <QTextTable>
+#include <QTimer>
 #include <QToolTip>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -40,6 +44,10 @@ const QString kRtfMimeAlias = QStringLiteral("application/rtf");
 // Where tabs stop in a paragraph without tab stops of its own: every half
 // inch, as RTF readers assume without "\\deftab".
 constexpr int kDefaultTabTwips = 720;
+
+// The characters of the held-back paragraphs laid out in one pass of the
+// event loop.
+constexpr int kRestChunk = 50000;
 
 // The colour of the dotted line under hidden text.
 const QColor kHiddenMark(128, 128, 128);
@@ -162,8 +170,27 @@ int ClampFirstVisibleLine(int line, int lineCount, int visibleLines) {
 
 TRicherEdit::TRicherEdit(QWidget* parent) : QTextEdit(parent) {
     setTabStopDistance(kDefaultTabTwips / kTwipsPerPixel);
+    restTimer_ = new QTimer(this);
+    restTimer_->setSingleShot(true);
+    connect(restTimer_, &QTimer::timeout, this, [this] {
+        ShowRest(kRestChunk);
+        if (LayoutPending())
+            restTimer_->start(0);
+    });
+    // A caret put into the held-back text (a find, the spell check, a
+    // stored caret) needs it laid out to be shown.
+    connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
+        if (LayoutPending() && textCursor().position() >= restStart_) {
+            FinishLayout();
+            ensureCursorVisible();
+        }
+    });
     SetDocument(rtf::RtfDocument());
     WatchScrollBars();
+    // (After the control's own handling, which sets the range of the text
+    // laid out.)
+    connect(verticalScrollBar(), &QAbstractSlider::rangeChanged, this,
+            [this] { EstimateScrollRange(); });
 }
 
 TRicherEdit::~TRicherEdit() = default;
@@ -353,7 +380,10 @@ void TRicherEdit::ScrollCaret() {
 }
 
 void TRicherEdit::LayoutAll() const {
-    // Lays out what the background layout has not reached yet.
+    // Lays out what the background layout has not reached yet; the lines are
+    // those of the whole text, so the held-back paragraphs come first (they
+    // change how the text is laid out, not the text).
+    const_cast<TRicherEdit*>(this)->FinishLayout();
     const QTextDocument& doc = *document();
     doc.documentLayout()->blockBoundingRect(doc.lastBlock());
 }
@@ -369,6 +399,8 @@ int TRicherEdit::GetLineCount() const {
 }
 
 int TRicherEdit::GetFirstVisibleLine() const {
+    // Held-back paragraphs would count as a line each.
+    const_cast<TRicherEdit*>(this)->FinishLayout();
     const qreal top = verticalScrollBar()->value();
     // Lays out as far as the top of the view: the lines above it are counted.
     document()->documentLayout()->hitTest(QPointF(0, top + viewport()->height()), Qt::FuzzyHit);
@@ -497,12 +529,202 @@ void TRicherEdit::SetDocument(const rtf::RtfDocument& model) {
     // use would cost as much as the real one.)
     fresh->setPageSize(QSizeF(0, 0));
     TRtfObjectRenderer::Install(*fresh);
+    HoldBackRest(*fresh);
     // The editor frees its first document itself; the later ones are ours.
     const bool ownsOld = old->parent() == this;
     setDocument(fresh);
     if (ownsOld)
         delete old;
+    FillFirstScreen();
+    // Any change of the text lays out the held-back paragraphs first: the
+    // positions they start at move with it.
+    connect(fresh, &QTextDocument::contentsChange, this, [this, fresh] {
+        if (fresh == document())
+            FinishLayout();
+    });
     setTextCursor(QTextCursor(fresh));
+}
+
+// ---- the first screen first
+
+void TRicherEdit::HoldBackRest(QTextDocument& doc) {
+    restTimer_->stop();
+    restStart_ = -1;
+    // Nothing is painted now: the text is laid out as it is asked for.
+    if (!isVisible() || !updatesEnabled())
+        return;
+    // A screen of lines in the default font: so many characters, and no
+    // more paragraphs than lines.
+    const QFontMetricsF metrics(doc.defaultFont());
+    const qreal lines = viewport()->height() / std::max<qreal>(metrics.lineSpacing(), 1);
+    const qreal perLine = viewport()->width() / std::max<qreal>(metrics.averageCharWidth(), 1);
+    const int screen = static_cast<int>(std::min<qreal>(lines * perLine, INT_MAX / 4));
+    if (doc.characterCount() < 2 * screen)
+        return;
+
+    const QTextBlock byLines = doc.findBlockByNumber(static_cast<int>(lines));
+    QTextBlock block =
+        (byLines.isValid() && byLines.position() < screen ? byLines : doc.findBlock(screen)).next();
+    if (!block.isValid())
+        return;
+    // A table is laid out whole, and the blocks hidden before it would bring
+    // it up into the first screen: a text with one past that point is laid
+    // out as it is.
+    for (const QTextFrame* frame : doc.rootFrame()->childFrames())
+        if (frame->lastPosition() >= block.position())
+            return;
+    restStart_ = block.position();
+    paragraphs_.clear();
+    const qreal defaultSize = std::max<qreal>(doc.defaultFont().pointSizeF(), 1);
+    for (QTextBlock each = doc.begin(); each.isValid(); each = each.next()) {
+        if (each == block)
+            shownParagraphs_ = paragraphs_.size();
+        const QTextBlock::iterator first = each.begin();
+        const QTextCharFormat format =
+            first.atEnd() ? each.charFormat() : first.fragment().charFormat();
+        const qreal size =
+            format.hasProperty(QTextFormat::FontPointSize) ? format.fontPointSize() : defaultSize;
+        paragraphs_.push_back({each.length(), size / defaultSize});
+    }
+    for (; block.isValid(); block = block.next())
+        block.setVisible(false);
+    // Should no frame be painted, the rest comes all the same.
+    restTimer_->start(100);
+}
+
+void TRicherEdit::FillFirstScreen() {
+    // Text of larger fonts than the default, or short paragraphs, may not
+    // fill the view: more of it then, so that the view is full and the
+    // scroll bar shows as it will for the whole text.
+    int more = restStart_;
+    while (LayoutPending() &&
+           document()->documentLayout()->documentSize().height() <= viewport()->height()) {
+        ShowRest(more);
+        more *= 2;
+    }
+}
+
+void TRicherEdit::ShowRest(int limit) {
+    if (!LayoutPending())
+        return;
+    QTextDocument& doc = *document();
+    int from = -1;
+    int end = 0;
+    if (limit < 0) {
+        // An edit may have moved the held-back blocks: all of them, wherever.
+        for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+            if (block.isVisible())
+                continue;
+            if (from < 0)
+                from = block.position();
+            block.setVisible(true);
+            end = block.position() + block.length();
+        }
+        restStart_ = -1;
+    } else {
+        QTextBlock block = doc.findBlock(restStart_);
+        from = block.position();
+        for (; block.isValid() && block.position() - from < limit; block = block.next()) {
+            block.setVisible(true);
+            ++shownParagraphs_;
+        }
+        restStart_ = block.isValid() ? block.position() : -1;
+        end = block.isValid() ? block.position() : doc.characterCount();
+    }
+    if (!LayoutPending())
+        restTimer_->stop();
+    if (from >= 0)
+        doc.markContentsDirty(from, std::min(end, doc.characterCount()) - from);
+    if (!LayoutPending()) {
+        // The range of the whole text laid out takes over from the estimate
+        // (the position stays: it lies in the part laid out before).
+        paragraphs_.clear();
+        const int height = doc.documentLayout()->documentSize().toSize().height();
+        verticalScrollBar()->setRange(0, std::max(0, height - viewport()->height()));
+    }
+}
+
+void TRicherEdit::EstimateScrollRange() {
+    if (!LayoutPending() || shownParagraphs_ == 0 || shownParagraphs_ > paragraphs_.size())
+        return;
+    const QTextDocument& doc = *document();
+    // The characters a line of default type holds: as in the paragraphs of
+    // more than one line laid out (the words of the text, and what goes to
+    // the next line whole), else as the font's average character width says.
+    int wrapped = 0;
+    int wraps = 0;
+    for (QTextBlock block = doc.begin(); block.isValid() && block.isVisible();
+         block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        const int lines = layout ? layout->lineCount() : 0;
+        const auto number = static_cast<std::size_t>(block.blockNumber());
+        if (lines < 2 || number >= paragraphs_.size())
+            continue;
+        const QTextLine last = layout->lineAt(lines - 1);
+        const qreal scale = paragraphs_[number].scale;
+        wrapped += static_cast<int>(last.textStart() * scale);
+        wraps += lines - 1;
+    }
+    const QFontMetricsF metrics(doc.defaultFont());
+    const qreal perLine = std::max<qreal>(
+        1, wraps > 0 ? static_cast<qreal>(wrapped) / wraps
+                     : viewport()->width() / std::max<qreal>(metrics.averageCharWidth(), 1));
+    // A paragraph takes a line at least, and its type's size in height and
+    // in width.
+    qreal shown = 0;
+    qreal held = 0;
+    for (std::size_t i = 0; i < paragraphs_.size(); ++i) {
+        const TParagraphMeasure& p = paragraphs_[i];
+        const qreal lines = std::max<qreal>(1, std::ceil(p.length * p.scale / perLine));
+        (i < shownParagraphs_ ? shown : held) += lines * p.scale;
+    }
+    // The height laid out, but for the margins, scaled by the lines of the
+    // whole text over those laid out.
+    const qreal margins = 2 * doc.documentMargin();
+    const qreal laidOut = doc.documentLayout()->documentSize().height() - margins;
+    const qreal whole = laidOut * (shown + held) / std::max<qreal>(shown, 1) + margins;
+    const int maximum = std::max(0, qRound(whole) - viewport()->height());
+    // (Setting it comes back here once, with nothing left to do.)
+    if (verticalScrollBar()->maximum() != maximum)
+        verticalScrollBar()->setRange(0, maximum);
+}
+
+void TRicherEdit::FinishLayout() {
+    ShowRest(-1);
+}
+
+bool TRicherEdit::NeedsRest(const QEvent& event) const {
+    switch (event.type()) {
+    case QEvent::KeyPress:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::DragEnter:
+    case QEvent::ContextMenu:
+        return LayoutPending();
+    default:
+        return false;
+    }
+}
+
+bool TRicherEdit::event(QEvent* event) {
+    if (NeedsRest(*event))
+        FinishLayout();
+    return QTextEdit::event(event);
+}
+
+bool TRicherEdit::viewportEvent(QEvent* event) {
+    if (NeedsRest(*event))
+        FinishLayout();
+    return QTextEdit::viewportEvent(event);
+}
+
+void TRicherEdit::resizeEvent(QResizeEvent* event) {
+    // (The view's own resizes come here too, as a scroll bar shows or goes.)
+    QTextEdit::resizeEvent(event);
+    // A taller or narrower view would show where the text laid out stops.
+    FillFirstScreen();
 }
 
 // ---- scroll events
@@ -528,6 +750,8 @@ void TRicherEdit::WatchScrollBars() {
 }
 
 bool TRicherEdit::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == verticalScrollBar() || watched == horizontalScrollBar()) && NeedsRest(*event))
+        FinishLayout(); // the scroll range is that of the whole text
     if (event->type() == QEvent::MouseButtonRelease) {
         if (watched == verticalScrollBar())
             DoVScroll(TScrollCode::scEndScroll, verticalScrollBar()->value());
@@ -551,6 +775,9 @@ void TRicherEdit::paintEvent(QPaintEvent* event) {
     QTextEdit::paintEvent(event);
     QPainter painter(viewport());
     PaintMarks(painter, event->rect());
+    // The first screen is on show: the rest when the event loop next runs.
+    if (LayoutPending())
+        restTimer_->start(0);
 }
 
 void TRicherEdit::PaintMarks(QPainter& painter, const QRect& area) {

@@ -21,6 +21,12 @@
 //
 // Tables show as tables (see rtfqtdocument.h); Tab and Shift+Tab move
 // between their cells, Ctrl+Tab still leaves the control.
+//
+// A long text set while the control is shown is laid out a screen first:
+// the paragraphs past the first screen wait, hidden from the layout, until
+// the first frame is painted, and are laid out when the event loop next
+// runs, or at once when a key, the mouse, the caret, a change of the text
+// or a question about lines or scrolling needs them.
 #include <QTextEdit>
 #include <cstdint>
 #include <filesystem>
@@ -33,6 +39,7 @@
 
 class QMimeData;
 class QTextDocument;
+class QTimer;
 
 namespace components::ui {
 
@@ -137,6 +144,10 @@ public:
     // editor's signals, not to a document's).
     rtf::RtfDocument GetDocument() const;
     void SetDocument(const rtf::RtfDocument& document);
+    // Whether paragraphs past the first screen still wait to be laid out,
+    // and laying them out now.
+    bool LayoutPending() const { return restStart_ >= 0; }
+    void FinishLayout();
 
 signals:
     // The scroll bars were used (after they moved). The position is a copy.
@@ -149,8 +160,11 @@ protected:
     virtual void DoVScroll(TScrollCode scrollCode, int scrollPos);
     virtual void DoHScroll(TScrollCode scrollCode, int scrollPos);
 
+    bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
@@ -165,8 +179,32 @@ private:
     void PaintMarks(QPainter& painter, const QRect& area);
     int LineTop(int line) const; // in document coordinates
     void LayoutAll() const;
+    // The first screen of a fresh document: HoldBackRest hides the
+    // paragraphs past a screen's worth of characters before the document is
+    // given to the control, FillFirstScreen shows more of them while the
+    // text laid out is not taller than the view, ShowRest(limit) lets about
+    // `limit` more characters be laid out (all of them for -1).
+    void HoldBackRest(QTextDocument& document);
+    void FillFirstScreen();
+    void ShowRest(int limit);
+    bool NeedsRest(const QEvent& event) const;
+    // While the rest is held back, the vertical scroll range is that of an
+    // estimate of the whole text's height, so that the thumb has about its
+    // final size from the first frame on; the layout's own range after.
+    void EstimateScrollRange();
 
     bool redraw_ = true;
+    int restStart_ = -1; // the position of the first held-back paragraph
+    // The characters of each paragraph of a text with a held-back rest and
+    // the size of its type over the default one, and how many of them are
+    // laid out: the estimate of the whole text's height.
+    struct TParagraphMeasure {
+        int length;
+        qreal scale;
+    };
+    std::vector<TParagraphMeasure> paragraphs_;
+    std::size_t shownParagraphs_ = 0;
+    QTimer* restTimer_ = nullptr;
 };
 
 } // namespace components::ui

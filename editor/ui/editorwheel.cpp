@@ -6,6 +6,8 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "components/ui/richeredit.h"
+
 namespace editor::ui {
 
 namespace {
@@ -44,6 +46,10 @@ void TEditorWheel::ScrollOneLine(QTextEdit& edit, int direction) {
 bool TEditorWheel::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::Wheel || watched != viewport_)
         return QObject::eventFilter(watched, event);
+    // The lines below the first screen of a topic just shown may wait to be
+    // laid out: the scroll range is that of the whole text.
+    if (auto* rich = qobject_cast<components::ui::TRicherEdit*>(&edit_))
+        rich->FinishLayout();
     auto* wheel = static_cast<QWheelEvent*>(event);
     pending_ += wheel->angleDelta().y();
     while (pending_ >= kNotch) { // away from the user: up

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -16,6 +17,10 @@ namespace {
 constexpr int kRowHeight = 16;
 // The number column's width when numbers need no more.
 constexpr int kNumberWidth = 48;
+
+quint64 CellKey(int row, int column) {
+    return (static_cast<quint64>(static_cast<quint32>(row)) << 32) | static_cast<quint32>(column);
+}
 } // namespace
 
 TTopicGridView::TTopicGridView(TTopicGridModel& model, QWidget* parent)
@@ -109,6 +114,76 @@ void TTopicGridView::FollowCurrentTopic() {
     const QModelIndex target = model_.index(row, std::min(column, model_.columnCount() - 1));
     selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
     scrollTo(target);
+}
+
+TTopicGridView::TCellLook TTopicGridView::LookOf(const QModelIndex& index) const {
+    return {model_.data(index, Qt::DisplayRole).toString(),
+            model_.data(index, Qt::FontRole).isValid(),
+            model_.data(index, Qt::ForegroundRole).isValid()};
+}
+
+template <typename Visit> void TTopicGridView::EachShownCell(const QRect& area, Visit visit) const {
+    const int rows = model_.rowCount();
+    const int columns = model_.columnCount();
+    if (rows == 0 || columns == 0 || area.isEmpty())
+        return;
+    int firstRow = rowAt(area.top());
+    int lastRow = rowAt(area.bottom());
+    if (firstRow < 0)
+        return; // below the last row
+    if (lastRow < 0)
+        lastRow = rows - 1;
+    const QHeaderView* header = horizontalHeader();
+    int firstVisual = header->visualIndexAt(area.left());
+    int lastVisual = header->visualIndexAt(area.right());
+    if (firstVisual < 0)
+        return;
+    if (lastVisual < 0)
+        lastVisual = header->count() - 1;
+    for (int visual = firstVisual; visual <= lastVisual; ++visual) {
+        const int column = header->logicalIndex(visual);
+        if (column < 0 || column >= columns || isColumnHidden(column))
+            continue;
+        for (int row = firstRow; row <= lastRow; ++row)
+            visit(row, column);
+    }
+}
+
+void TTopicGridView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                 const QList<int>& roles) {
+    // (The view's own handling also gives an open in-place editor the new value.)
+    if (topLeft == bottomRight || !isVisible() || state() == EditingState) {
+        QTableView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    EachShownCell(viewport()->rect(), [&](int row, int column) {
+        if (row < topLeft.row() || row > bottomRight.row() || column < topLeft.column() ||
+            column > bottomRight.column())
+            return;
+        const QModelIndex index = model_.index(row, column);
+        const auto painted = painted_.constFind(CellKey(row, column));
+        if (painted == painted_.constEnd() || !(*painted == LookOf(index)))
+            update(index);
+    });
+}
+
+void TTopicGridView::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    // Only cells painted whole count: a cell cut by the area keeps a part
+    // painted earlier.
+    const QRegion& area = event->region();
+    int shown = 0;
+    EachShownCell(area.boundingRect(), [&](int row, int column) {
+        ++shown;
+        const QModelIndex index = model_.index(row, column);
+        if (QRegion(visualRect(index)).subtracted(area).isEmpty())
+            painted_.insert(CellKey(row, column), LookOf(index));
+        else
+            painted_.remove(CellKey(row, column));
+    });
+    // Cells scrolled away are painted again when they come back.
+    if (painted_.size() > 8 * std::max(shown, 64))
+        painted_.clear();
 }
 
 void TTopicGridView::EndEdit() {

@@ -4,6 +4,8 @@
 // property in the layout; column widths go into the layout by property, so
 // they survive hiding a column and are saved with the window's state.
 // Double-click or Ctrl+Enter opens the row's topic.
+#include <QHash>
+#include <QString>
 #include <QTableView>
 #include <array>
 #include <cstdint>
@@ -39,6 +41,12 @@ signals:
     void EditTopic(std::int32_t number);
 
 protected:
+    // A change of many cells (the model's Repaint, after every change of a
+    // topic or of the topic shown) repaints the shown cells that look
+    // different from what was last painted there, not the whole view.
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
+    void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -49,11 +57,24 @@ private:
     void SectionResized(int logical, int oldSize, int newSize);
     void RowActivated(const QModelIndex& index);
 
+    // What the delegate paints of a cell, besides its selection.
+    struct TCellLook {
+        QString text;
+        bool bold = false;
+        bool coloured = false;
+        bool operator==(const TCellLook&) const = default;
+    };
+    TCellLook LookOf(const QModelIndex& index) const;
+    // The rows and columns (logical) that `area` of the viewport shows.
+    template <typename Visit> void EachShownCell(const QRect& area, Visit visit) const;
+
     TTopicGridModel& model_;
     bool applying_ = false;
     // The shape the view was last reset to.
     int shownRows_ = -1;
     std::array<std::uint8_t, TGridLayout::kSlots> shownContents_{};
+    // The look of the cells as last painted whole, by row and column.
+    QHash<quint64, TCellLook> painted_;
 };
 
 } // namespace editor::ui

@@ -3,6 +3,7 @@
 // lock, word wrap, RTF lines in and out, files, the clipboard and keys.
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
@@ -11,9 +12,11 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -523,4 +526,208 @@ TEST_F(RicherEdit, HiddenTextIsShownAndMarked) {
         render("plain \\v\\{linkID=20\\}\\v0  and \\uldb jump\\ulnone\\v\\{linkID=30\\}\\v0")
             .save(QString::fromLocal8Bit(folder) + "/richeredit-marks.png");
     }
+}
+
+// A long text set while the control is shown is laid out a screen first:
+// that screen looks as it does with the whole text laid out, the rest comes
+// when the event loop runs, and the scroll range is then the whole text's.
+class RicherEditFirstScreen : public RicherEdit {
+protected:
+    static constexpr int kLines = 3000;
+    // "line 0" ... in paragraphs of `fontSize` half-points.
+    void LoadLong(int fontSize = 20) {
+        std::string body;
+        for (int i = 0; i < kLines; ++i)
+            body += "\\pard\\fs" + std::to_string(fontSize) + " line " + std::to_string(i) +
+                    " of the topic\\par";
+        edit.LoadFromStrings(Lines(body));
+    }
+    void WaitForTheRest() {
+        for (int pass = 0; edit.LayoutPending() && pass < 200; ++pass)
+            QTest::qWait(1);
+        ASSERT_FALSE(edit.LayoutPending());
+    }
+    // Every paragraph laid out, none held back.
+    void ExpectAllLaidOut() {
+        EXPECT_FALSE(edit.LayoutPending());
+        int unlaid = 0;
+        for (QTextBlock block = edit.document()->begin(); block.isValid(); block = block.next())
+            if (!block.isVisible() || !block.layout() || block.layout()->lineCount() == 0)
+                ++unlaid;
+        EXPECT_EQ(unlaid, 0);
+    }
+    // The last paragraph is on show.
+    void ExpectEndShown() {
+        const QTextBlock last = edit.document()->lastBlock();
+        ASSERT_GT(last.layout()->lineCount(), 0);
+        const QRect caret = edit.cursorRect(QTextCursor(last));
+        EXPECT_TRUE(edit.viewport()->rect().intersects(caret)) << caret.y();
+        // At the bottom, but for the margin below the last line.
+        const int margin = static_cast<int>(edit.document()->documentMargin());
+        EXPECT_GE(edit.verticalScrollBar()->value(), edit.verticalScrollBar()->maximum() - margin);
+    }
+};
+
+TEST_F(RicherEditFirstScreen, FirstScreenLooksAsTheWholeTextsAndTheRestFollows) {
+    Show(400, 200);
+    edit.setReadOnly(true); // no caret in the pictures
+    edit.setCursorWidth(0);
+    LoadLong();
+    ASSERT_TRUE(edit.LayoutPending());
+    const QImage first = edit.viewport()->grab().toImage();
+    const int firstRange = edit.verticalScrollBar()->maximum();
+    EXPECT_GT(firstRange, 0); // the scroll bar shows from the start
+    WaitForTheRest();
+    ExpectAllLaidOut();
+    EXPECT_EQ(edit.viewport()->grab().toImage(), first);
+    const qreal height = edit.document()->documentLayout()->documentSize().height();
+    EXPECT_NEAR(edit.verticalScrollBar()->maximum(), height - edit.viewport()->height(), 1);
+    EXPECT_EQ(edit.GetLineCount(), kLines);
+}
+
+// While the rest is held back the scroll range is an estimate of the whole
+// text's: the thumb has about its final size in the first frame, and the
+// view stays at the top when the real range takes over.
+TEST_F(RicherEditFirstScreen, ScrollRangeIsAboutTheWholeTextsFromTheStart) {
+    const std::string longParagraph = [] {
+        std::string words;
+        for (int i = 0; i < 60; ++i)
+            words += "word" + std::to_string(i) + " ";
+        return words;
+    }();
+    struct Case {
+        const char* what;
+        std::function<std::string(int)> paragraph;
+    };
+    const std::vector<Case> cases = {
+        {"short lines", [](int i) { return "\\pard line " + std::to_string(i) + "\\par"; }},
+        {"long paragraphs", [&](int) { return "\\pard " + longParagraph + "\\par"; }},
+        {"long paragraphs after short lines",
+         [&](int i) { return i < 200 ? "\\pard line\\par" : "\\pard " + longParagraph + "\\par"; }},
+        {"blank lines between long paragraphs",
+         [&](int i) { return i % 4 ? "\\pard\\par" : "\\pard " + longParagraph + "\\par"; }},
+        {"large type after the first screen",
+         [](int i) {
+             return std::string(i < 50 ? "\\pard\\fs20" : "\\pard\\fs28") + " line " +
+                    std::to_string(i) + "\\par";
+         }},
+    };
+    Show(400, 200);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string body;
+        for (int i = 0; i < 1000; ++i)
+            body += c.paragraph(i);
+        edit.LoadFromStrings(Lines(body));
+        ASSERT_TRUE(edit.LayoutPending());
+        QScrollBar& bar = *edit.verticalScrollBar();
+        const int first = bar.maximum();
+        const qreal laidOut = edit.document()->documentLayout()->documentSize().height();
+        EXPECT_GT(first, 2 * laidOut); // more than the part laid out
+        EXPECT_EQ(bar.value(), 0);
+        // A frame is painted, with the estimate.
+        edit.viewport()->repaint();
+        EXPECT_EQ(bar.maximum(), first);
+        WaitForTheRest();
+        const int whole = bar.maximum();
+        EXPECT_NEAR(first, whole, whole / 4.0);
+        const qreal height = edit.document()->documentLayout()->documentSize().height();
+        EXPECT_NEAR(whole, height - edit.viewport()->height(), 1);
+        EXPECT_EQ(bar.value(), 0);
+    }
+}
+
+// Small, default and large fonts: the first screen is full, so the view
+// never shows where the laid-out part stops.
+TEST_F(RicherEditFirstScreen, FirstScreenIsFullInAnyFontSize) {
+    Show(400, 200);
+    for (const int size : {8, 20, 72}) {
+        LoadLong(size);
+        const qreal laidOut = edit.document()->documentLayout()->documentSize().height();
+        EXPECT_GT(laidOut, edit.viewport()->height()) << size;
+        WaitForTheRest();
+    }
+}
+
+// Whatever needs the text past the first screen gets it at once.
+TEST_F(RicherEditFirstScreen, WhatNeedsTheRestLaysItOut) {
+    const std::string lastLine = "line " + std::to_string(kLines - 1) + " of the topic";
+    struct Case {
+        const char* what;
+        std::function<void(TRicherEdit&)> act;
+        bool endShown;
+    };
+    const std::vector<Case> cases = {
+        {"caret to the end", [](TRicherEdit& e) { e.SetSelStart(e.GetTextLen()); }, true},
+        {"Ctrl+End", [](TRicherEdit& e) { QTest::keyClick(&e, Qt::Key_End, Qt::ControlModifier); },
+         true},
+        {"found text selected",
+         [&](TRicherEdit& e) {
+             const int at = e.FindText(lastLine, 0, e.GetTextLen());
+             ASSERT_GT(at, 0);
+             e.SetSelStart(at);
+             e.SetSelLength(static_cast<int>(lastLine.size()));
+             EXPECT_EQ(e.GetSelText(), lastLine);
+         },
+         true},
+        {"scroll to the bottom",
+         [](TRicherEdit& e) {
+             QTest::mouseClick(e.verticalScrollBar(), Qt::LeftButton);
+             e.verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+         },
+         true},
+        {"line count", [](TRicherEdit& e) { EXPECT_EQ(e.GetLineCount(), kLines); }, false},
+        {"typing at the start", [](TRicherEdit& e) { QTest::keyClicks(&e, "new "); }, false},
+        {"text replaced", [](TRicherEdit& e) { e.SetSelText("new "); }, false},
+    };
+    Show(400, 200);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadLong();
+        ASSERT_TRUE(edit.LayoutPending());
+        c.act(edit);
+        ExpectAllLaidOut();
+        if (c.endShown)
+            ExpectEndShown();
+        EXPECT_EQ(edit.document()->lastBlock().text().toStdString(), lastLine);
+    }
+}
+
+// Holding back the rest changes how the text is laid out, not the text: the
+// same RTF comes out, unmodified, with nothing to undo.
+TEST_F(RicherEditFirstScreen, TextAndUndoAreThoseOfTheWholeText) {
+    LoadLong();
+    std::vector<std::string> hiddenFromNothing;
+    edit.SaveToStrings(hiddenFromNothing);
+    Show(400, 200);
+    LoadLong();
+    ASSERT_TRUE(edit.LayoutPending());
+    std::vector<std::string> held;
+    edit.SaveToStrings(held);
+    EXPECT_EQ(held, hiddenFromNothing);
+    EXPECT_FALSE(edit.GetModified());
+    EXPECT_FALSE(edit.document()->isUndoAvailable());
+    WaitForTheRest();
+    std::vector<std::string> whole;
+    edit.SaveToStrings(whole);
+    EXPECT_EQ(whole, hiddenFromNothing);
+    EXPECT_FALSE(edit.GetModified());
+    EXPECT_FALSE(edit.document()->isUndoAvailable());
+}
+
+// A table past the first screen is laid out whole with the text around it,
+// as before: nothing is held back.
+TEST_F(RicherEditFirstScreen, ATableFurtherDownLaysOutTheWholeText) {
+    std::string body;
+    for (int i = 0; i < kLines; ++i)
+        body += "\\pard line " + std::to_string(i) + "\\par";
+    body += "\\trowd\\cellx2000\\cellx4000\\pard\\intbl a\\cell b\\cell\\row\\pard after\\par";
+    Show(400, 200);
+    edit.LoadFromStrings(Lines(body));
+    EXPECT_FALSE(edit.LayoutPending());
+    int held = 0;
+    for (QTextBlock block = edit.document()->begin(); block.isValid(); block = block.next())
+        held += block.isVisible() ? 0 : 1;
+    EXPECT_EQ(held, 0);
+    EXPECT_GT(edit.GetLineCount(), kLines);
 }

@@ -1,10 +1,14 @@
 // The topic grid over the session: its columns, header sort, in-place edits
 // routed to the property bar or the project, and opening a row's topic.
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
+#include <QScreen>
 #include <QStyleOptionViewItem>
 #include <QTest>
+#include <functional>
 
 #include "editor/ui/propertybar.h"
 #include "editor/ui/topicgridmodel.h"
@@ -144,6 +148,49 @@ TEST_F(TopicGridViewTest, NumberColumnShowsTheWidestNumberWhole) {
     EXPECT_LE(View().horizontalHeader()->sectionSizeHint(0), View().columnWidth(0));
     // The other columns keep their widths; the last one fills the panel.
     EXPECT_EQ(View().columnWidth(0) + View().columnWidth(1), View().viewport()->width());
+}
+
+// A change of many cells repaints only those that look different: what the
+// window shows is then what a repaint of the whole grid shows.
+TEST_F(TopicGridViewTest, TheGridOnTheScreenShowsWhatItsCellsHold) {
+    // The grid's part of the window as it is on the screen.
+    auto onScreen = [&] {
+        QApplication::processEvents();
+        QWidget* port = View().viewport();
+        const QPoint at = port->mapTo(form.get(), QPoint(0, 0));
+        return form->screen()
+            ->grabWindow(form->winId(), at.x(), at.y(), port->width(), port->height())
+            .toImage();
+    };
+    auto& project = form->Context().Project();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"another topic shown", [&] { form->Context().TopicEditor().GoToTopicID(30); }},
+        {"a title changed",
+         [&] {
+             project.TopicByNumber(40)->Title = "Echo";
+             Model().Repaint();
+         }},
+        {"a bookmark set",
+         [&] {
+             project.TopicByNumber(20)->Bookmark = true;
+             Model().Repaint();
+         }},
+        {"sorted by title", [&] { emit View().horizontalHeader()->sectionClicked(1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QImage before = onScreen();
+        ASSERT_FALSE(before.isNull());
+        c.change();
+        const QImage changed = onScreen();
+        EXPECT_NE(changed, before);
+        View().viewport()->repaint();
+        EXPECT_EQ(changed, onScreen());
+    }
 }
 
 } // namespace
