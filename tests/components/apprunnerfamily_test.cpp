@@ -46,11 +46,19 @@ std::string FamilyScript(const std::string& rest) {
 
 class AppRunnerFamilyTest : public ::testing::Test {
 protected:
+    // The id a script wrote to `name`, once its line is whole (the shell
+    // creates the file before it writes to it); 0 when none comes.
     pid_t PidIn(const std::string& name) {
         const fs::path file = folder.Path() / name;
-        for (int i = 0; i < 1000 && !fs::exists(file); ++i)
+        for (int i = 0; i < 1000; ++i) {
+            if (fs::exists(file)) {
+                const std::string line = platform::ReadFileBytes(file);
+                if (!line.empty() && line.back() == '\n')
+                    return std::stoi(line);
+            }
             std::this_thread::sleep_for(10ms);
-        return fs::exists(file) ? std::stoi(platform::ReadFileBytes(file)) : 0;
+        }
+        return 0;
     }
     // Gone and reaped: no process and no zombie has the id any more.
     static bool Reaped(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
