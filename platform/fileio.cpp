@@ -437,8 +437,9 @@ std::string ReadRegularFile(const std::filesystem::path& path, std::uint64_t max
     return ReadToEnd(fd, path, st.st_size, maxBytes);
 }
 
-void WriteFileAtomic(const std::filesystem::path& target, std::string_view bytes) {
+void WriteFileAtomic(const std::filesystem::path& target, std::string_view bytes, bool sync) {
     AtomicFileWriter writer(target);
+    writer.SetSync(sync);
     writer.Write(bytes);
     writer.Commit();
 }

@@ -57,7 +57,9 @@ std::string SizeLimitText(std::uint64_t bytes);
 
 // Replaces (or creates) `target` with `bytes`. On any failure the old file is
 // left as it was, the temporary file is removed and PlatformError is thrown.
-void WriteFileAtomic(const std::filesystem::path& target, std::string_view bytes);
+// `sync` false leaves the flush to disk to the system (for files that are
+// read at once and then removed).
+void WriteFileAtomic(const std::filesystem::path& target, std::string_view bytes, bool sync = true);
 
 // Creates a new empty file in `folder` named `prefix`, eight random letters
 // or digits, then `suffix`; exclusively and without following links, with

@@ -12,15 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Replaces `path` with `bytes` atomically; `sync` false leaves the flush to
-// disk to the system (for files that are read at once and then removed).
-void WriteAtomically(const fs::path& path, const std::string& bytes, bool sync) {
-    platform::AtomicFileWriter writer(path);
-    writer.SetSync(sync);
-    writer.Write(bytes);
-    writer.Commit();
-}
-
 void RemoveQuietly(const fs::path& path) {
     std::error_code ec;
     fs::remove(path, ec);
@@ -127,7 +118,7 @@ TChmcmdResult CompileWithChmcmd(TBuildRecord& build, const std::string& chmcmdPa
     if (text.empty()) {
         result.ExitCode = 1;
         result.Log = "The help project " + hhp.string() + " is missing or empty.\n";
-        WriteAtomically(log, result.Log, !build.PrivateFolder);
+        platform::WriteFileAtomic(log, result.Log, !build.PrivateFolder);
         return result;
     }
     std::string accepted = ChmcmdProjectText(text);
@@ -142,7 +133,7 @@ TChmcmdResult CompileWithChmcmd(TBuildRecord& build, const std::string& chmcmdPa
         }
     }
     // The copy lives only while chmcmd runs.
-    WriteAtomically(copy, accepted, false);
+    platform::WriteFileAtomic(copy, accepted, false);
 
     THeadlessProgramRunner headless;
     IProgramRunner& run = runner ? *runner : headless;
@@ -168,7 +159,7 @@ TChmcmdResult CompileWithChmcmd(TBuildRecord& build, const std::string& chmcmdPa
         else
             result.Log += "chmcmd ended with exit code " + std::to_string(result.ExitCode) + "\n";
     }
-    WriteAtomically(log, result.Log, !build.PrivateFolder);
+    platform::WriteFileAtomic(log, result.Log, !build.PrivateFolder);
     return result;
 }
 

@@ -151,12 +151,8 @@ std::string JoinedFileBytes(const TStringList& lines) {
 
 // Writes a file's bytes as SaveHtmlFile does, without noting it.
 void WriteHtmlBytes(const fs::path& path, const std::string& bytes, bool sync, bool privateFolder) {
-    if (!privateFolder || !platform::WriteNewFile(path, bytes)) {
-        platform::AtomicFileWriter writer(path);
-        writer.SetSync(sync);
-        writer.Write(bytes);
-        writer.Commit();
-    }
+    if (!privateFolder || !platform::WriteNewFile(path, bytes))
+        platform::WriteFileAtomic(path, bytes, sync);
 }
 
 } // namespace
