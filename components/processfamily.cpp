@@ -131,16 +131,21 @@ bool TProcessFamily::EndDescendants(std::chrono::milliseconds grace,
     const auto giveUpAt = start + std::max(grace, limit);
     bool polite = grace.count() > 0;
     std::unique_lock<std::mutex> lock(mutex_);
+    auto anyLeft = [this] {
+        return std::any_of(members_.begin(), members_.end(),
+                           [this](const auto& member) { return member.Pid != root_.first; });
+    };
     RefreshLocked();
+    // The usual end: the program left nothing behind, so there is nothing
+    // to signal or reap and no second look is needed.
+    if (!anyLeft())
+        return true;
     if (polite)
         SignalLocked(SIGTERM, false);
     for (;;) {
         ReapLocked();
         RefreshLocked();
-        const bool left = std::any_of(members_.begin(), members_.end(), [this](const auto& member) {
-            return member.Pid != root_.first;
-        });
-        if (!left)
+        if (!anyLeft())
             return true;
         const auto now = Clock::now();
         if (now >= giveUpAt)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "helpproject/brindlewovenerror.h"
 #include "helpproject/helputils.h"
@@ -27,6 +28,31 @@ std::size_t LineBreakAt(std::string_view text, std::size_t from) {
     return static_cast<std::size_t>(p - text.data());
 }
 
+// The first line break in [from, to), or null.
+const char* FirstBreak(const char* from, const char* to) {
+    const auto* lf = static_cast<const char*>(std::memchr(from, '\n', to - from));
+    const char* end = lf ? lf : to;
+    const auto* cr = static_cast<const char*>(std::memchr(from, '\r', end - from));
+    return cr ? cr : lf;
+}
+
+// The last line break in [from, to), or null.
+const char* LastBreak(const char* from, const char* to) {
+    const auto* lf = static_cast<const char*>(::memrchr(from, '\n', to - from));
+    const char* begin = lf ? lf + 1 : from;
+    const auto* cr = static_cast<const char*>(::memrchr(begin, '\r', to - begin));
+    return cr ? cr : lf;
+}
+
+// The number of the line that starts at `at`: CR, LF and CR LF end a line.
+std::size_t LineNumberAt(std::string_view bytes, std::size_t at) {
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < at; ++i)
+        if (bytes[i] == '\r' || (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')))
+            ++line;
+    return line;
+}
+
 } // namespace
 
 std::string ReadProjectFileBytes(const std::string& fileName, std::size_t maxLineBytes) {
@@ -46,17 +72,23 @@ std::string ReadProjectFileBytes(const std::string& fileName, std::size_t maxLin
     }
     std::string bytes;
     // A large file of short lines is read whole anyway; a huge one stops at
-    // its first overlong line.
+    // its first overlong line. One byte more than the file holds: the read
+    // that finds the end needs room too.
     bytes.reserve(static_cast<std::size_t>(
-        std::min<off_t>(std::max<off_t>(st.st_size, 0), static_cast<off_t>(maxLineBytes))));
-    std::size_t line = 1;
-    std::size_t lineLength = 0;
-    bool afterCr = false;
-    constexpr std::size_t kChunk = std::size_t{1} << 20;
+        std::min<off_t>(std::max<off_t>(st.st_size, 0), static_cast<off_t>(maxLineBytes)) + 1));
+    // Pieces are never longer than a line may be, so a line over the cap is
+    // seen in what came before a piece's first break, or in a piece without
+    // one: only the first and last break of each piece need finding.
+    const std::size_t piece = std::clamp<std::size_t>(maxLineBytes, 1, std::size_t{1} << 20);
+    std::size_t lineStart = 0; // just after the last line break read
     for (;;) {
         const std::size_t at = bytes.size();
-        bytes.resize(at + kChunk);
-        const ssize_t n = ::read(fd, bytes.data() + at, kChunk);
+        // Up to the capacity the file's size asked for, so that a file that
+        // keeps its size is read without moving what is read already.
+        const std::size_t room = bytes.capacity() > at ? bytes.capacity() - at : piece;
+        const std::size_t want = std::min(room, piece);
+        bytes.resize(at + want);
+        const ssize_t n = ::read(fd, bytes.data() + at, want);
         if (n < 0 && errno == EINTR) {
             bytes.resize(at);
             continue;
@@ -70,23 +102,17 @@ std::string ReadProjectFileBytes(const std::string& fileName, std::size_t maxLin
             return bytes;
         }
         bytes.resize(at + static_cast<std::size_t>(n));
-        for (std::size_t i = at; i < bytes.size(); ++i) {
-            const char c = bytes[i];
-            if (c == '\r' || c == '\n') {
-                if (!(c == '\n' && afterCr))
-                    ++line;
-                afterCr = c == '\r';
-                lineLength = 0;
-                continue;
-            }
-            afterCr = false;
-            if (++lineLength > maxLineBytes) {
-                ::close(fd);
-                throw EProjectError(fileName + ", line " + std::to_string(line) +
-                                    ": the line is longer than " +
-                                    platform::SizeLimitText(maxLineBytes));
-            }
+        const char* const base = bytes.data();
+        const char* const first = FirstBreak(base + at, base + bytes.size());
+        const std::size_t lineEnd = first ? static_cast<std::size_t>(first - base) : bytes.size();
+        if (lineEnd - lineStart > maxLineBytes) {
+            ::close(fd);
+            throw EProjectError(
+                fileName + ", line " + std::to_string(LineNumberAt(bytes, lineStart)) +
+                ": the line is longer than " + platform::SizeLimitText(maxLineBytes));
         }
+        if (first)
+            lineStart = static_cast<std::size_t>(LastBreak(first, base + bytes.size()) - base) + 1;
     }
 }
 

@@ -422,6 +422,36 @@ TEST(ProjectFile, OverlongLineIsRefusedWithItsNumberBeforeTheRest) {
               huge + ", line 3: the line is longer than 128 MB");
 }
 
+TEST(ProjectFile, LineCapHoldsWhereverTheLineBreaksFall) {
+    // The file is read in pieces as long as the cap (8 bytes here): a long
+    // line is caught across pieces, at the end of the file and between
+    // breaks of any kind, and named by its number.
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string error; // empty: read whole
+    };
+    const Case cases[] = {
+        {"lines at the cap", "12345678\r\n12345678\n12345678\r12345678", ""},
+        {"CR LF split between pieces", "1234567\r\nabc\r\n", ""},
+        {"over the cap in the first piece", "123456789\r\n", "line 1"},
+        {"over the cap after CR, LF and CR LF", "a\rb\nc\r\n\r\n123456789", "line 5"},
+        {"over the cap across pieces", "1234\r\n1234567\n12345678901234567890\n", "line 3"},
+        {"over the cap without a final break", "ab\n\n\n123456789", "line 4"},
+    };
+    platform::TempFolder dir("bwmodel");
+    const std::string path = (dir.Path() / "lines.bwv").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::WriteFileAtomic(path, c.bytes);
+        if (c.error.empty())
+            EXPECT_EQ(ReadProjectFileBytes(path, 8), c.bytes);
+        else
+            EXPECT_EQ(What([&] { ReadProjectFileBytes(path, 8); }),
+                      path + ", " + c.error + ": the line is longer than 8 bytes");
+    }
+}
+
 TEST(ProjectFile, SpecialFilesAreNoProjects) {
     platform::TempFolder dir("bwmodel");
     const std::string fifo = (dir.Path() / "fifo.bwv").string();
