@@ -13,4 +13,12 @@ std::uint64_t ProcessResidentBytes(pid_t pid);
 // The machine's physical memory in bytes (0 when unknown).
 std::uint64_t PhysicalMemoryBytes();
 
+// Sets this process's heap up for a run that allocates much on several
+// threads at once and then ends (a make from the command line): the heaps
+// take address space from the system in large steps, so that a thread never
+// waits on the system for the next few pages while the others fault theirs
+// in, and large buffers come from the heaps and go back to them. Costs
+// address space, not memory.
+void UseBatchHeap();
+
 } // namespace platform

@@ -19,6 +19,7 @@
 #include "editor/windowstate.h"
 #include "helpproject/build/compilerpaths.h"
 #include "platform/codepage.h"
+#include "platform/processmemory.h"
 #include "platform/registry.h"
 
 int main(int argc, char** argv) {
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
     if (decision.Mode == editor::TRunMode::Quiet) {
         // A quiet run makes no window and shows no topic: nothing can wait
         // for a person, and the run ends with its exit status.
+        platform::UseBatchHeap();
         std::vector<std::string> args;
         for (const std::string& arg : rawArgs)
             args.push_back(platform::Utf8ToCp1252(arg));
