@@ -401,7 +401,9 @@ TStringList ConvertPageLinksAndPictures(const TBrindlewovenProject& project,
     InsertImageCodes(project, html, pictures, popup);
     html = RemoveEmptyFontTags(project, html);
     TStringList lines = SplitHtmlLines(html);
-    html.clear();
+    // The page lives on in its lines: its text's memory goes back now, for
+    // the pages converted after it.
+    std::string().swap(html);
     if (popup)
         InsertPopupScript(project, lines);
     return lines;
@@ -504,6 +506,10 @@ void CollectHtmlPictureNames(std::string_view htmlView, TStringList& names) {
 struct TTextOutput {
     std::string Text;
     void Copy(const std::string& html, const std::string&, std::size_t from, std::size_t to) {
+        // A page grows little as its codes are replaced: room for all of it
+        // at once, instead of doubling up to twice its size as it grows.
+        if (Text.empty())
+            Text.reserve(html.size() + html.size() / 8);
         Text.append(html, from, to - from);
     }
     TTextOutput& operator+=(std::string_view more) {
