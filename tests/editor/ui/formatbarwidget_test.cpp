@@ -247,10 +247,18 @@ TEST_F(FormatBarWidget, FontDialogSetsTheSelectionsFont) {
     AnswerNext<QFontDialog>([&chosen](QFontDialog& d) {
         EXPECT_TRUE(d.currentFont().bold());
         EXPECT_EQ(d.currentFont().pointSize(), 10);
-        // Another installed family than the one shown.
+        // Another installed family than the one shown, one that has an
+        // italic style (a family without one cannot be chosen italic).
+        auto hasItalic = [](const QString& family) {
+            for (const QString& style : QFontDatabase::styles(family))
+                if (QFontDatabase::italic(family, style))
+                    return true;
+            return false;
+        };
         QString other = d.currentFont().family();
         for (const QString& family : QFontDatabase::families())
-            if (family != other && QFontInfo(QFont(family)).family() == family) {
+            if (family != other && QFontInfo(QFont(family)).family() == family &&
+                hasItalic(family)) {
                 other = family;
                 break;
             }
