@@ -68,6 +68,8 @@ for topics in $sizes; do
             "$(echo "$other_med $chm_med" | awk '{print $1-$2}')" \
             "$(echo "$other_med $chm_med" | awk '{print $1/$2}')"
     fi
+    printf '  every run, in order: make %s| chmcmd %s\n' "$(tr '\n' ' ' < "$work/make.txt")" \
+        "$(tr '\n' ' ' < "$work/chmcmd.txt")"
     printf '  own share %.3f s; ratio %.3f (goal: at most 1.05)\n' \
         "$(echo "$make_med $chm_med" | awk '{print $1-$2}')" \
         "$(echo "$make_med $chm_med" | awk '{print $1/$2}')"

@@ -1,11 +1,17 @@
 #include "platform/tempfolder.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "platform/errors.h"
 #include "platform/fileio.h"
@@ -33,6 +39,67 @@ std::string SafeComponent(std::string_view hint) {
         name.resize(200);
     }
     return name;
+}
+
+// Removes the files of the open folder `fd` and, below it, of its
+// subfolders (not the subfolders themselves), entry by entry relative to the
+// folder and never through a link. A make's folder holds thousands of pages:
+// most of the work of removing a file, above all one whose data has reached
+// the disk, is done outside the folder's lock, so several threads share it.
+void EmptyFolder(int fd, int depth) noexcept {
+    const int listFd = ::dup(fd);
+    if (listFd < 0)
+        return;
+    DIR* dir = ::fdopendir(listFd);
+    if (!dir) {
+        ::close(listFd);
+        return;
+    }
+    std::vector<std::string> files;
+    std::vector<std::string> folders;
+    try {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string_view name = entry->d_name;
+            if (name == "." || name == "..")
+                continue;
+            // An entry of unknown type is left for the careful pass.
+            if (entry->d_type == DT_DIR)
+                folders.emplace_back(name);
+            else if (entry->d_type != DT_UNKNOWN)
+                files.emplace_back(name);
+        }
+    } catch (const std::bad_alloc&) {
+    }
+    ::closedir(dir);
+    auto unlinkEvery = [fd, &files](std::size_t first, std::size_t step) {
+        for (std::size_t i = first; i < files.size(); i += step)
+            ::unlinkat(fd, files[i].c_str(), 0);
+    };
+    constexpr std::size_t kFilesPerThread = 256;
+    const std::size_t threads = std::min<std::size_t>(
+        {4, std::max(1u, std::thread::hardware_concurrency()), files.size() / kFilesPerThread});
+    std::vector<std::thread> helpers;
+    try {
+        for (std::size_t t = 1; t < threads; ++t)
+            helpers.emplace_back(unlinkEvery, t, threads);
+    } catch (const std::system_error&) {
+    }
+    // With fewer helpers than asked for, the step still covers every file:
+    // the ones no helper took are this thread's.
+    for (std::size_t t = helpers.size() + 1; t < std::max<std::size_t>(threads, 1); ++t)
+        unlinkEvery(t, threads);
+    unlinkEvery(0, std::max<std::size_t>(threads, 1));
+    for (std::thread& helper : helpers)
+        helper.join();
+    if (depth >= 16)
+        return;
+    for (const std::string& name : folders) {
+        const int sub = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (sub >= 0) {
+            EmptyFolder(sub, depth + 1);
+            ::close(sub);
+        }
+    }
 }
 
 } // namespace
@@ -88,6 +155,12 @@ void TempFolder::Remove() noexcept {
     if (path_.empty()) {
         return;
     }
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        EmptyFolder(fd, 0);
+        ::close(fd);
+    }
+    // The folders themselves, and whatever the quick pass left.
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
     path_.clear();

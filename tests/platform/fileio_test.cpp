@@ -257,6 +257,30 @@ TEST(TempFolder, IsPrivateAndRemovedOnEveryExit) {
     EXPECT_FALSE(fs::exists(path));
 }
 
+TEST(TempFolder, RemovesThousandsOfFilesButNothingALinkPointsAt) {
+    // Enough files for the removal to share them out, in the folder and in
+    // subfolders, beside links to a file and a folder outside.
+    TempFolder outside("bw-outside");
+    WriteText(outside.Path() / "precious", "keep");
+    fs::create_directories(outside.Path() / "folder");
+    WriteText(outside.Path() / "folder" / "inside", "keep too");
+    fs::path path;
+    {
+        TempFolder temp("bw-many");
+        path = temp.Path();
+        for (const fs::path& folder : {path, path / "html", path / "html" / "images"}) {
+            fs::create_directories(folder);
+            for (int i = 0; i < 700; ++i)
+                WriteText(folder / ("page" + std::to_string(i) + ".htm"), "x");
+            fs::create_symlink(outside.Path() / "precious", folder / "link-to-file");
+            fs::create_directory_symlink(outside.Path() / "folder", folder / "link-to-folder");
+        }
+    }
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
+    EXPECT_EQ(ReadFileBytes(outside.Path() / "precious"), "keep");
+    EXPECT_EQ(ReadFileBytes(outside.Path() / "folder" / "inside"), "keep too");
+}
+
 TEST(TempFolder, SandboxKeepsTemporaryFoldersInside) {
     TempFolder box("bw-sandbox");
     SetDefaultSystemRoots(SystemRoots::InSandbox(box.Path()));
