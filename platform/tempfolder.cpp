@@ -76,19 +76,20 @@ void EmptyFolder(int fd, int depth) noexcept {
             ::unlinkat(fd, files[i].c_str(), 0);
     };
     constexpr std::size_t kFilesPerThread = 256;
-    const std::size_t threads = std::min<std::size_t>(
-        {4, std::max(1u, std::thread::hardware_concurrency()), files.size() / kFilesPerThread});
+    const std::size_t threads =
+        std::max<std::size_t>(1, std::min<std::size_t>({4, std::thread::hardware_concurrency(),
+                                                        files.size() / kFilesPerThread}));
     std::vector<std::thread> helpers;
+    std::size_t share = 1;
     try {
-        for (std::size_t t = 1; t < threads; ++t)
-            helpers.emplace_back(unlinkEvery, t, threads);
+        for (; share < threads; ++share)
+            helpers.emplace_back(unlinkEvery, share, threads);
     } catch (const std::system_error&) {
     }
-    // With fewer helpers than asked for, the step still covers every file:
-    // the ones no helper took are this thread's.
-    for (std::size_t t = helpers.size() + 1; t < std::max<std::size_t>(threads, 1); ++t)
-        unlinkEvery(t, threads);
-    unlinkEvery(0, std::max<std::size_t>(threads, 1));
+    // The shares no helper could take are this thread's, with its own.
+    for (; share < threads; ++share)
+        unlinkEvery(share, threads);
+    unlinkEvery(0, threads);
     for (std::thread& helper : helpers)
         helper.join();
     if (depth >= 16)
