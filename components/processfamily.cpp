@@ -36,6 +36,7 @@ void TProcessFamily::RefreshLocked() {
     std::multimap<pid_t, const platform::TProcessEntry*> children;
     std::vector<const platform::TProcessEntry*> found;
     std::set<TIdentity> strangers;
+    std::size_t undecided = 0;
     for (const platform::TProcessEntry& process : processes) {
         const TIdentity identity{process.Pid, process.StartTime};
         children.emplace(process.ParentPid, &process);
@@ -49,7 +50,13 @@ void TProcessFamily::RefreshLocked() {
             // has nothing to do with the program: only the marker tells.
             if (strangers_.count(identity)) {
                 strangers.insert(identity);
-            } else if (platform::ProcessEnvironmentHas(process.Pid, marker_)) {
+            } else if (const auto marked = platform::ProcessEnvironmentHas(process.Pid, marker_);
+                       !marked) {
+                // Between two programs (or ended): asked again next time, and
+                // until then it may still be one of the family.
+                if (!Ended(process))
+                    ++undecided;
+            } else if (*marked) {
                 found.push_back(&process);
             } else {
                 strangers.insert(identity);
@@ -57,6 +64,7 @@ void TProcessFamily::RefreshLocked() {
         }
     }
     strangers_ = std::move(strangers);
+    undecided_ = undecided;
     // Whatever a member started is a member, down to the last generation.
     std::set<TIdentity> members;
     for (std::size_t i = 0; i < found.size(); ++i) {
@@ -132,7 +140,8 @@ bool TProcessFamily::EndDescendants(std::chrono::milliseconds grace,
     bool polite = grace.count() > 0;
     std::unique_lock<std::mutex> lock(mutex_);
     auto anyLeft = [this] {
-        return std::any_of(members_.begin(), members_.end(),
+        return undecided_ > 0 ||
+               std::any_of(members_.begin(), members_.end(),
                            [this](const auto& member) { return member.Pid != root_.first; });
     };
     RefreshLocked();

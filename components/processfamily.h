@@ -64,6 +64,9 @@ private:
     std::set<TIdentity> known_;
     // Children of this process already found not to carry the marker.
     std::set<TIdentity> strangers_;
+    // Running children of this process whose environment showed nothing at
+    // the last look (starting another program): not known yet either way.
+    std::size_t undecided_ = 0;
 };
 
 } // namespace components

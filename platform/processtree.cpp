@@ -123,16 +123,20 @@ std::vector<TProcessEntry> ListProcesses() {
     return processes;
 }
 
-bool ProcessEnvironmentHas(pid_t pid, std::string_view wanted) {
+std::optional<bool> ProcessEnvironmentHas(pid_t pid, std::string_view wanted) {
     const int fd =
         ::open(("/proc/" + std::to_string(pid) + "/environ").c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    if (fd < 0) {
+        if (errno == EACCES || errno == EPERM)
+            return false;
+        return std::nullopt;
+    }
     // Entries are read one buffer at a time; one that spans two buffers is
     // carried over. Nothing longer than the wanted entry needs keeping.
     std::string entry;
     bool found = false;
     bool tooLong = false;
+    bool any = false;
     char buffer[8192];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -140,6 +144,7 @@ bool ProcessEnvironmentHas(pid_t pid, std::string_view wanted) {
             continue;
         if (n <= 0)
             break;
+        any = true;
         for (ssize_t i = 0; i < n && !found; ++i) {
             if (buffer[i] == '\0') {
                 found = !tooLong && entry == wanted;
@@ -155,6 +160,8 @@ bool ProcessEnvironmentHas(pid_t pid, std::string_view wanted) {
             break;
     }
     ::close(fd);
+    if (!any)
+        return std::nullopt;
     return found || (!tooLong && !entry.empty() && entry == wanted);
 }
 

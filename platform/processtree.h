@@ -32,8 +32,11 @@ std::vector<TProcessEntry> ListProcesses();
 
 // Whether the environment a process started with holds `entry`
 // ("NAME=value", exactly). False when it cannot be read (another user's
-// process, one that is gone).
-bool ProcessEnvironmentHas(pid_t pid, std::string_view entry);
+// process); no answer when it shows no environment at all: a process that
+// is gone or ended, or one that is in the middle of starting another program
+// (the kernel shows nothing while the old program's memory is replaced), so
+// the question is worth asking again.
+std::optional<bool> ProcessEnvironmentHas(pid_t pid, std::string_view entry);
 
 // A descriptor that stays bound to the process `pid` (it never passes to a
 // process that gets the id later) and becomes readable when that process

@@ -114,12 +114,20 @@ TEST(ProcessTree, FindsAnEntryOfTheEnvironmentAProcessStartedWith) {
         Spawn("/bin/sleep", {"30"}, {"PATH=/bin", "RUN_MARK=7-1", std::string(20000, 'L') + "=x"});
     WaitForExec(child, "/bin/sleep");
     for (const char* present : {"RUN_MARK=7-1", "PATH=/bin"})
-        EXPECT_TRUE(platform::ProcessEnvironmentHas(child, present)) << present;
+        EXPECT_EQ(platform::ProcessEnvironmentHas(child, present), true) << present;
     for (const char* absent : {"RUN_MARK=7", "RUN_MARK=7-12", "UN_MARK=7-1", "RUN_MARK", ""})
-        EXPECT_FALSE(platform::ProcessEnvironmentHas(child, absent)) << absent;
+        EXPECT_EQ(platform::ProcessEnvironmentHas(child, absent), false) << absent;
+    // Ended but not reaped, then gone: nothing to say either way.
     ::kill(child, SIGKILL);
+    for (int i = 0; i < 1000; ++i) {
+        const auto entry = platform::ReadProcess(child);
+        if (entry && entry->State == 'Z')
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(platform::ProcessEnvironmentHas(child, "RUN_MARK=7-1"), std::nullopt);
     Reap(child);
-    EXPECT_FALSE(platform::ProcessEnvironmentHas(child, "RUN_MARK=7-1"));
+    EXPECT_EQ(platform::ProcessEnvironmentHas(child, "RUN_MARK=7-1"), std::nullopt);
 }
 
 TEST(ProcessTree, SignalsOnlyTheProcessThatStartedThen) {
