@@ -14,11 +14,13 @@ std::uint64_t ProcessResidentBytes(pid_t pid);
 std::uint64_t PhysicalMemoryBytes();
 
 // Sets this process's heap up for a run that allocates much on several
-// threads at once and then ends (a make from the command line): the heaps
-// take address space from the system in large steps, so that a thread never
-// waits on the system for the next few pages while the others fault theirs
-// in, and large buffers come from the heaps and go back to them. Costs
-// address space, not memory.
+// threads at once and then ends (a make from the command line). With
+// jemalloc as the heap, every arena takes its new memory in large pages
+// (where the system gives them), which spares tens of thousands of page
+// faults; with the C library's heap, the heaps take address space from the
+// system in large steps, so that a thread never waits on the system for the
+// next few pages while the others fault theirs in, and large buffers come
+// from the heaps and go back to them.
 void UseBatchHeap();
 
 } // namespace platform

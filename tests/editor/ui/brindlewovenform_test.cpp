@@ -133,7 +133,13 @@ TEST_F(BrindlewovenFormTest, StoredLayoutIsRestoredAndWrittenBack) {
 TEST_F(BrindlewovenFormTest, EveryCommandIsBoundByItsRealName) {
     auto& window = MakeForm();
     editor::ui::TMainActions& actions = window.Actions();
+#ifndef NDEBUG
     EXPECT_THROW(actions.Bind("ActionProjectOpn", [] {}), std::logic_error);
+#else
+    // A release build says so on the log and goes on without it.
+    EXPECT_NO_THROW(actions.Bind("ActionProjectOpn", [] {}));
+    EXPECT_EQ(actions.Action("ActionProjectOpn"), nullptr);
+#endif
     int commands = 0;
     for (QAction* action : actions.All()) {
         const QString name = action->objectName();
