@@ -50,12 +50,19 @@ void* AllocLargePages(extent_hooks_t*, void* address, std::size_t size, std::siz
     return region;
 }
 
-bool SetArenaHooks(unsigned arena) {
+bool SetArenaHooks(unsigned arena, extent_hooks_t* hooks) {
     const std::string name = "arena." + std::to_string(arena) + ".extent_hooks";
     extent_hooks_t* old = nullptr;
     std::size_t oldSize = sizeof old;
-    extent_hooks_t* hooks = &largePageHooks;
     return mallctl(name.c_str(), &old, &oldSize, &hooks, sizeof hooks) == 0;
+}
+
+// An arena that does not exist yet is made by setting its hooks, and makes
+// its own bookkeeping block with them: it is made with the system's, so that
+// the few pages of that block stay small ones (a large page costs far more
+// to fault in than the block ever uses, for each of dozens of arenas).
+bool UseLargePagesIn(unsigned arena) {
+    return SetArenaHooks(arena, systemHooks) && SetArenaHooks(arena, &largePageHooks);
 }
 
 // Every arena, and the one that serves blocks above the size the heap keeps
@@ -77,7 +84,7 @@ bool UseLargePagesInEveryArena() {
     // Setting an arena's hooks makes the arena when no thread has used it
     // yet, so the threads to come find them set.
     for (unsigned arena = 0; arena < arenas; ++arena)
-        if (!SetArenaHooks(arena))
+        if (!UseLargePagesIn(arena))
             return false;
     // The arena of the largest blocks is made by the first such block.
     std::size_t oversize = 0;
@@ -88,7 +95,7 @@ bool UseLargePagesInEveryArena() {
             size = sizeof arena;
             if (mallctl("arenas.lookup", &arena, &size, &probe, sizeof probe) == 0 &&
                 arena >= arenas)
-                SetArenaHooks(arena);
+                UseLargePagesIn(arena);
             std::free(probe);
         }
     }
