@@ -9,8 +9,9 @@
 //                      that project: paint:0 without painting, paint:1 with
 //                      the first frame of the text and the grid painted,
 //                      paint:2 until the event loop is idle and the text
-//                      past the first screen is laid out too (goal: median
-//                      under 16 ms)
+//                      past the first screen is laid out too (goals:
+//                      median of paint:1 at most 8 ms, one frame at 120 Hz;
+//                      of paint:2 under 16 ms)
 //   SortGridByTitle    a header click on the title column of a 10,000-topic
 //                      grid, the view rebuilt (goal: under 50 ms)
 #include <benchmark/benchmark.h>
