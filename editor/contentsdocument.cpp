@@ -138,8 +138,11 @@ std::string BuildContentsLine(int level, const TContentsItem& item) {
         line += "=" + item.TopicName + "@" + item.File;
         break;
     }
-    if (!item.Window.empty())
-        line += ">" + item.Window;
+    // A window of control characters alone is no window: its ">" would
+    // remain and be read back as part of the target.
+    const std::string window = WithoutControlCharacters(item.Window);
+    if (!window.empty())
+        line += ">" + window;
     return WithoutControlCharacters(line);
 }
 

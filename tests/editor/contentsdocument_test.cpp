@@ -93,6 +93,14 @@ TEST(ContentsLine, ControlCharactersAreRemoved) {
     item.TopicID = "in\rtro";
     item.Window = "ma\nin";
     EXPECT_EQ(BuildContentsLine(2, item), "2 Tabhere=intro>main");
+    // A window of control characters alone leaves no ">" behind, which would
+    // be read back as part of the target.
+    item.Window = "\t\x1A";
+    EXPECT_EQ(BuildContentsLine(2, item), "2 Tabhere=intro");
+    item.Kind = TContentsKind::OtherFileLink;
+    item.TopicName = "intro";
+    item.File = "other.hlp";
+    EXPECT_EQ(ParseContentsLine(BuildContentsLine(2, item)).File, "other.hlp");
     EXPECT_EQ(DisplayTitle("2 Tabhere=intro>main"), "Tabhere");
     EXPECT_EQ(DisplayTitle(":INCLUDE a.cnt"), ":INCLUDE a.cnt");
 }
