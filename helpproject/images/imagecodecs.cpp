@@ -217,6 +217,14 @@ TBitmap DecodePng(std::string_view bytes) {
         png_image_free(&image);
         throw EImageError("Cannot read PNG: the picture is too large");
     }
+    // Deflate packs at most 1032 bytes into one, and every row holds at
+    // least a bit a pixel: a file too short for the size it claims is
+    // damaged, and is refused before a picture of that size is allocated.
+    const std::int64_t leastRowBytes = (std::int64_t{image.width} + 7) / 8;
+    if (leastRowBytes * image.height > static_cast<std::int64_t>(bytes.size()) * 1032) {
+        png_image_free(&image);
+        throw EImageError("Cannot read PNG: the file is too short for its picture");
+    }
     TBitmap bitmap;
     bitmap.SetSize(static_cast<int>(image.width), static_cast<int>(image.height));
     const png_color white{255, 255, 255};
@@ -268,6 +276,15 @@ TBitmap DecodeGif(std::string_view bytes) {
         throw EImageError("Cannot read GIF: the picture is empty");
     if (std::int64_t{w} * h > TBitmap::MaxPixels)
         throw EImageError("Cannot read GIF: the picture is too large");
+    // The rows as they arrive; the picture is made once they all did, so
+    // that a frame that claims more rows than its data hold costs no more
+    // than the data.
+    std::vector<GifPixelType> raster;
+    for (int r = 0; r < h; ++r) {
+        raster.resize(static_cast<size_t>(r + 1) * static_cast<size_t>(w));
+        if (DGifGetLine(gif.get(), raster.data() + static_cast<size_t>(r) * w, w) == GIF_ERROR)
+            throw EImageError("Cannot read GIF: " + GifError(gif->Error));
+    }
     TBitmap bitmap;
     bitmap.SetSize(w, h);
     bitmap.BitCount = 8;
@@ -287,12 +304,10 @@ TBitmap DecodeGif(std::string_view bytes) {
         for (int y = 0; y < h; ++y)
             rows[static_cast<size_t>(y)] = y;
     }
-    std::vector<GifPixelType> line(static_cast<size_t>(w));
     for (int r = 0; r < h; ++r) {
-        if (DGifGetLine(gif.get(), line.data(), w) == GIF_ERROR)
-            throw EImageError("Cannot read GIF: " + GifError(gif->Error));
+        const GifPixelType* line = raster.data() + static_cast<size_t>(r) * w;
         for (int x = 0; x < w; ++x) {
-            const int index = line[static_cast<size_t>(x)];
+            const int index = line[x];
             bitmap.SetPixel(x, rows[static_cast<size_t>(r)],
                             index < map->ColorCount ? bitmap.Palette[static_cast<size_t>(index)]
                                                     : TRgb{});

@@ -286,6 +286,31 @@ TEST(GifReader, AFrameLargerThanAnyPictureIsRefusedBeforeItIsRead) {
     EXPECT_THROW(helpproject::DecodeGif(none), EImageError);
 }
 
+TEST(PngReader, AFileTooShortForTheSizeItClaimsIsRefused) {
+    // A valid 1 x 1 picture whose header is made to claim 8000 x 8000
+    // pixels: its few bytes of data cannot hold them.
+    TBitmap one;
+    one.SetSize(1, 1);
+    std::string png = helpproject::EncodePng(one);
+    const std::size_t ihdr = png.find("IHDR");
+    ASSERT_NE(ihdr, std::string::npos);
+    for (std::size_t at : {ihdr + 4, ihdr + 8}) {
+        png[at] = 0;
+        png[at + 1] = 0;
+        png[at + 2] = 0x1F;
+        png[at + 3] = 0x40;
+    }
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(png.data() + ihdr), 17);
+    for (int i = 0; i < 4; ++i)
+        png[ihdr + 17 + i] = static_cast<char>((crc >> (24 - 8 * i)) & 255);
+    try {
+        helpproject::DecodePng(png);
+        FAIL() << "decoded";
+    } catch (const EImageError& e) {
+        EXPECT_NE(std::string(e.what()).find("too short"), std::string::npos) << e.what();
+    }
+}
+
 TEST(GifWriter, MoreThan256ColoursGiveAValidGifOfTheSameSize) {
     TBitmap bitmap;
     bitmap.SetSize(64, 48);
