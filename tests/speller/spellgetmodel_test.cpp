@@ -164,12 +164,13 @@ TEST_F(SpellGetTest, CatalogueIsReadByThePrivateProfileRules) {
     // Names in any case, the first section and the first key of a name,
     // blanks and a pair of quotes around a value dropped, a hexadecimal
     // count cut to the sections there are, a missing format the default.
+    const TDictionaryPlaces places = Places(true);
     WriteBytes(dir_ / "program" / "VXSpell.ini",
                "[general]\r\ncount = 0x10\r\n"
                "[DICT0]\r\nname=English\r\nNAME=Second\r\nfiles = \"en.dic\"\r\n"
                "[Dict1]\r\nName=Deutsch\r\nFiles=de.dic\r\nDataFormat=utf8\r\n"
                "[dict1]\r\nName=Ignored\r\n");
-    TDictionaryRegistration registration(*registry_, Places(true));
+    TDictionaryRegistration registration(*registry_, places);
     registration.Read();
     const auto& installed = registration.Installed();
     ASSERT_EQ(installed.size(), 4u); // one a section
