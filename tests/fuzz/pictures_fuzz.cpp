@@ -24,7 +24,8 @@ using namespace helpproject;
 // Pictures small enough to encode again on every input.
 constexpr std::int64_t kRoundTripPixels = 1 << 16;
 
-template <typename TRead> std::optional<TImageSize> SizeOf(TRead read) {
+// What `read` gives, or nothing when it refuses with EImageError.
+template <typename TRead> auto Attempt(TRead read) -> std::optional<decltype(read())> {
     try {
         return read();
     } catch (const EImageError&) {
@@ -32,66 +33,61 @@ template <typename TRead> std::optional<TImageSize> SizeOf(TRead read) {
     }
 }
 
+bool SameSize(const TBitmap& a, const TBitmap& b) {
+    return a.Width() == b.Width() && a.Height() == b.Height();
+}
+
+bool Small(const TBitmap& bitmap) {
+    return std::int64_t{bitmap.Width()} * bitmap.Height() <= kRoundTripPixels;
+}
+
 void CheckPng(std::string_view bytes, const std::filesystem::path& file) {
-    const auto size = SizeOf([&] { return ReadPngSize(file); });
-    TBitmap bitmap;
-    try {
-        bitmap = DecodePng(bytes);
-    } catch (const EImageError&) {
+    const auto size = Attempt([&] { return ReadPngSize(file); });
+    const auto bitmap = Attempt([&] { return DecodePng(bytes); });
+    if (!bitmap)
         return;
-    }
-    if (!size || size->Width != bitmap.Width() || size->Height != bitmap.Height())
+    if (!size || size->Width != bitmap->Width() || size->Height != bitmap->Height())
         std::abort();
-    if (std::int64_t{bitmap.Width()} * bitmap.Height() > kRoundTripPixels)
+    if (!Small(*bitmap))
         return;
-    const TBitmap back = DecodePng(EncodePng(bitmap));
-    if (back.Width() != bitmap.Width() || back.Height() != bitmap.Height() ||
-        back.Pixels() != bitmap.Pixels())
+    const TBitmap back = DecodePng(EncodePng(*bitmap));
+    if (!SameSize(back, *bitmap) || back.Pixels() != bitmap->Pixels())
         std::abort();
 }
 
 void CheckGif(std::string_view bytes, const std::filesystem::path& file) {
-    const auto size = SizeOf([&] { return ReadGifSize(file); });
-    TBitmap bitmap;
-    try {
-        bitmap = DecodeGif(bytes);
-    } catch (const EImageError&) {
+    const auto size = Attempt([&] { return ReadGifSize(file); });
+    const auto bitmap = Attempt([&] { return DecodeGif(bytes); });
+    if (!bitmap)
         return;
-    }
     if (!size)
         std::abort();
-    if (bitmap.Empty() || std::int64_t{bitmap.Width()} * bitmap.Height() > kRoundTripPixels)
+    if (!Small(*bitmap))
         return;
-    const TBitmap back = DecodeGif(EncodeGif(bitmap));
-    if (back.Width() != bitmap.Width() || back.Height() != bitmap.Height())
+    const TBitmap back = DecodeGif(EncodeGif(*bitmap));
+    if (!SameSize(back, *bitmap))
         std::abort();
     // A GIF keeps every colour of a picture of at most 256 (the frame's
     // table may name 256 and leave black for indices beyond it).
     std::set<std::uint32_t> colours;
-    for (const TRgb& pixel : bitmap.Pixels())
+    for (const TRgb& pixel : bitmap->Pixels())
         colours.insert(pixel.Packed());
-    if (colours.size() <= 256 && back.Pixels() != bitmap.Pixels())
+    if (colours.size() <= 256 && back.Pixels() != bitmap->Pixels())
         std::abort();
 }
 
 void CheckFlash(std::string_view bytes, const std::filesystem::path& file) {
-    std::optional<TFlashFrameSize> fromBytes, fromFile;
-    bool bytesFailed = false, fileFailed = false;
-    try {
-        fromBytes = ReadFlashFrameSizeFromBytes(bytes);
-    } catch (const EImageError&) {
-        bytesFailed = true;
-    }
-    try {
-        fromFile = ReadFlashFrameSize(file);
-    } catch (const EImageError&) {
-        fileFailed = true;
-    }
-    if (bytesFailed != fileFailed || fromBytes.has_value() != fromFile.has_value())
+    const auto fromBytes = Attempt([&] { return ReadFlashFrameSizeFromBytes(bytes); });
+    const auto fromFile = Attempt([&] { return ReadFlashFrameSize(file); });
+    if (fromBytes.has_value() != fromFile.has_value())
         std::abort();
-    if (fromBytes && (fromBytes->Width != fromFile->Width || fromBytes->Height != fromFile->Height))
+    if (!fromBytes)
+        return;
+    const auto& a = *fromBytes;
+    const auto& b = *fromFile;
+    if (a.has_value() != b.has_value() || (a && (a->Width != b->Width || a->Height != b->Height)))
         std::abort();
-    FlashMovieMarkup("movie.swf", fromBytes);
+    FlashMovieMarkup("movie.swf", a);
 }
 
 } // namespace
