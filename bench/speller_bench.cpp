@@ -2,13 +2,18 @@
 // (package wamerican), with a dictionary built from the same list.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/registry.h"
 #include "speller/dictionary.h"
+#include "speller/dictionaryregistration.h"
+#include "speller/userdictionary.h"
 #include "speller/vxspeller.h"
 // The test builder writes the dictionary (the program itself only reads them).
 #include "tests/speller/dicbuilder_support.cpp"
@@ -105,5 +110,47 @@ void BM_LoadDictionary(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadDictionary)->Unit(benchmark::kMillisecond);
+
+// A file of the benchmark's own in the temporary folder.
+std::filesystem::path BenchFile(const std::string& name, const std::string& text) {
+    const auto folder = std::filesystem::temp_directory_path() / "bwbench-speller";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / name, std::ios::binary) << text;
+    return folder / name;
+}
+
+// A plain user word list of 20000 words in no order, as a hand-made list is.
+void BM_LoadPlainWordList(benchmark::State& state) {
+    std::mt19937 random(7);
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += "w" + std::to_string(random() % 10000000) + "\r\n";
+    const auto file = BenchFile("plain.dic", text);
+    for (auto _ : state) {
+        speller::TUserDictionary list(file);
+        benchmark::DoNotOptimize(list.Words().Count());
+    }
+}
+BENCHMARK(BM_LoadPlainWordList)->Unit(benchmark::kMillisecond);
+
+// The dictionary catalogue beside a portable program, with a section for
+// each of `range(0)` languages.
+void BM_ReadCatalogue(benchmark::State& state) {
+    std::string text = "[General]\r\nCount=" + std::to_string(state.range(0)) + "\r\n";
+    for (int i = 0; i < state.range(0); ++i)
+        text += "[Dict" + std::to_string(i) + "]\r\nName=L" + std::to_string(i) + "\r\nFiles=f" +
+                std::to_string(i) + ".dic\r\nDataFormat=win1252\r\n";
+    const auto file = BenchFile(std::string(speller::kCatalogueFileName), text);
+    const auto registry = platform::OpenMemoryRegistry();
+    speller::TDictionaryPlaces places;
+    places.ProgramFolder = file.parent_path();
+    places.OnRemovableDrive = true;
+    for (auto _ : state) {
+        speller::TDictionaryRegistration registration(*registry, places);
+        registration.Read();
+        benchmark::DoNotOptimize(registration.Installed().size());
+    }
+}
+BENCHMARK(BM_ReadCatalogue)->Arg(10)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 } // namespace

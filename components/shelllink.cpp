@@ -354,10 +354,10 @@ void TShellLink::Parse(const std::string& bytes) {
 
 void TShellLink::Load(const std::string& fileName) {
     try {
-        std::string bytes = platform::ReadFileBytes(fileName);
-        if (bytes.size() > (1u << 20))
-            throw std::runtime_error("too large");
-        Parse(bytes);
+        // Only a regular file of a shortcut's size: a shortcut named on the
+        // command line may be a FIFO, which would wait for ever, or a large
+        // file, which would be read whole before it is refused.
+        Parse(platform::ReadRegularFile(fileName, 1u << 20));
     } catch (const std::exception&) {
         throw std::runtime_error("Cannot load " + fileName);
     }

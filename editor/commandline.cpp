@@ -153,6 +153,10 @@ TRunDecision DecideRun(const std::vector<std::string>& args,
                       ". The switches are /c16, /c32, /chtml, /cweb FILE, /bTAGS and /q.");
     if (!quiet)
         return {};
+    // An empty first argument names no project: the run would end at once
+    // and report success for a help file it never made.
+    if (args.front().empty())
+        return Refuse("No project file: the first argument is empty.");
     if (LooksLikeSwitch(args.front()))
         return Refuse("No project file: the project file comes first, before " + args.front() +
                       ".");

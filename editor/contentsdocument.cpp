@@ -60,7 +60,12 @@ std::string DisplayTitle(std::string_view line) {
     return std::string(rest.substr(0, rest.find('=')));
 }
 
-TContentsItem ParseContentsLine(std::string_view line) {
+TContentsItem ParseContentsLine(std::string_view text) {
+    // Read as BuildContentsLine would write it: a control character left in
+    // a part would vanish from the rebuilt line and could join what it
+    // separated into other syntax ("=\x01!" a link, "=!" a macro).
+    const std::string clean = WithoutControlCharacters(text);
+    const std::string_view line = clean;
     TContentsItem item;
     if (IsIncludeLine(line)) {
         item.Kind = TContentsKind::Include;
@@ -138,8 +143,11 @@ std::string BuildContentsLine(int level, const TContentsItem& item) {
         line += "=" + item.TopicName + "@" + item.File;
         break;
     }
-    if (!item.Window.empty())
-        line += ">" + item.Window;
+    // A window of control characters alone is no window: its ">" would
+    // remain and be read back as part of the target.
+    const std::string window = WithoutControlCharacters(item.Window);
+    if (!window.empty())
+        line += ">" + window;
     return WithoutControlCharacters(line);
 }
 

@@ -38,10 +38,10 @@ struct TContentsItem {
     bool operator==(const TContentsItem&) const = default;
 };
 
-// The parts of a line. Every line that BuildContentsLine makes comes back
-// from its parts unchanged; an "=Vellumar" target without a number that
-// would come back the same is read as a link to another kind of help file,
-// which keeps its text.
+// The parts of a line, read without its control characters. Every line that
+// BuildContentsLine makes comes back from its parts unchanged; an
+// "=Vellumar" target without a number that would come back the same is read
+// as a link to another kind of help file, which keeps its text.
 TContentsItem ParseContentsLine(std::string_view line);
 // The line of an item at a level (1..9; include lines have none), without
 // characters below 32.

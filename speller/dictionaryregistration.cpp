@@ -1,9 +1,12 @@
 #include "speller/dictionaryregistration.h"
 
 #include <algorithm>
+#include <optional>
 #include <system_error>
+#include <unordered_map>
 
 #include "platform/codepage.h"
+#include "platform/fileio.h"
 #include "platform/resolvepath.h"
 #include "speller/inifile.h"
 
@@ -41,6 +44,41 @@ bool AllFilesIn(const std::filesystem::path& folder, const TDictionaryHeader& he
     return !names.empty() && std::all_of(names.begin(), names.end(),
                                          [&](const std::string& n) { return FileIn(folder, n); });
 }
+
+// The values of the catalogue, read from one parse of the file with the
+// first section of each name found at once: reading value by value would
+// parse the whole file again for each of the five values of every
+// dictionary, and a damaged catalogue of some thousand sections would keep
+// the program busy for minutes.
+class TCatalogueValues {
+public:
+    explicit TCatalogueValues(TIniDocument document) : document_(std::move(document)) {
+        const auto& lines = document_.Lines();
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].kind == TIniDocument::Line::Section)
+                sections_.emplace(platform::AnsiLowerCase(lines[i].name), static_cast<int>(i));
+    }
+    // As TIniFile::ReadString: the first key of that name in the first
+    // section of that name.
+    std::string Read(std::string_view section, std::string_view key,
+                     std::string_view fallback) const {
+        const auto it = sections_.find(platform::AnsiLowerCase(section));
+        if (it == sections_.end())
+            return std::string(fallback);
+        const auto [begin, end] = document_.SectionRange(it->second);
+        for (std::size_t i = begin; i < end; ++i) {
+            const auto& line = document_.Lines()[i];
+            if (line.kind == TIniDocument::Line::Key && platform::AnsiSameText(line.name, key))
+                return line.value;
+        }
+        return std::string(fallback);
+    }
+    std::size_t SectionCount() const { return document_.SectionNames().size(); }
+
+private:
+    TIniDocument document_;
+    std::unordered_map<std::string, int> sections_;
+};
 
 } // namespace
 
@@ -135,25 +173,24 @@ void TDictionaryRegistration::ReadCatalogue() {
     std::error_code ec;
     if (!std::filesystem::exists(CataloguePath(), ec))
         return;
-    TIniFile ini(CataloguePath());
-    int count = 0;
-    std::vector<std::string> sections;
+    std::optional<TCatalogueValues> read;
     try {
-        count = ini.ReadInteger("General", "Count", 0);
-        sections = ini.ReadSections();
+        read.emplace(TIniDocument::Parse(platform::ReadFileBytes(CataloguePath())));
     } catch (const std::exception&) {
         return; // an unreadable catalogue registers nothing
     }
+    const TCatalogueValues& ini = *read;
+    int count = ParseIniInteger(ini.Read("General", "Count", "")).value_or(0);
     // Every dictionary has a section of its own: a count beyond them is damage.
-    count = std::clamp<int>(count, 0, static_cast<int>(sections.size()));
+    count = std::clamp<int>(count, 0, static_cast<int>(ini.SectionCount()));
     for (int i = 0; i < count; ++i) {
         const std::string section = "Dict" + std::to_string(i);
         TDictionaryHeader header;
-        header.Name = ini.ReadString(section, "Name", "");
-        header.IgnorePrefixes = ini.ReadString(section, "IgnorePrefixes", "");
-        header.IgnoreSuffixes = ini.ReadString(section, "IgnoreSuffixes", "");
-        header.Files = ini.ReadString(section, "Files", "");
-        header.DataFormat = ini.ReadString(section, "DataFormat", kDefaultDataFormat);
+        header.Name = ini.Read(section, "Name", "");
+        header.IgnorePrefixes = ini.Read(section, "IgnorePrefixes", "");
+        header.IgnoreSuffixes = ini.Read(section, "IgnoreSuffixes", "");
+        header.Files = ini.Read(section, "Files", "");
+        header.DataFormat = ini.Read(section, "DataFormat", kDefaultDataFormat);
         ClipHeaderFields(header);
         header.Installed = AllFilesIn(folder_, header);
         installed_.push_back(std::move(header));

@@ -1,5 +1,6 @@
 #include "speller/userdictionary.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "platform/codepage.h"
@@ -10,8 +11,22 @@
 namespace speller {
 
 namespace {
+
 constexpr std::string_view kSeparator = "@@@";
+
+// Adds the words of a file in the list's own order, so that each lands at
+// its end: in the order of a hand-made file, every word would move the words
+// after its place, and a list of a few ten thousand words would take minutes.
+// Words equal to an earlier one keep their file order, so the first still wins.
+void AddInListOrder(TWordList& list, std::vector<std::string> words) {
+    std::stable_sort(words.begin(), words.end(), [](const std::string& a, const std::string& b) {
+        return platform::AnsiCompareTextLinguistic(a, b) < 0;
+    });
+    for (const std::string& word : words)
+        list.Add(word);
 }
+
+} // namespace
 
 TUserDictionary::TUserDictionary(std::filesystem::path fileName) : fileName_(std::move(fileName)) {
     plainList_ = platform::AnsiLowerCase(fileName_.extension().string()) == ".dic";
@@ -38,22 +53,23 @@ void TUserDictionary::Load() {
     try {
         if (plainList_) {
             std::string text = platform::ReadFileBytes(fileName_);
+            std::vector<std::string> words;
             std::size_t pos = 0;
             while (pos < text.size()) {
                 std::size_t end = text.find_first_of("\r\n", pos);
                 if (end == std::string::npos)
                     end = text.size();
                 if (end > pos)
-                    words_.Add(std::string_view(text).substr(pos, end - pos));
+                    words.push_back(text.substr(pos, end - pos));
                 pos = end + 1;
             }
+            AddInListOrder(words_, std::move(words));
         } else {
             TEnhancedINI ini(fileName_);
             std::vector<std::string> learned, autoCorrect;
             ini.ReadList("Added", "IGN", learned);
             ini.ReadList("Auto Correct", "AC", autoCorrect);
-            for (const auto& word : learned)
-                words_.Add(word);
+            AddInListOrder(words_, std::move(learned));
             for (const auto& entry : autoCorrect) {
                 std::size_t sep = entry.find(kSeparator);
                 // An entry without a separator has no replacement to offer.

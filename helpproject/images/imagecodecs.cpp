@@ -217,6 +217,14 @@ TBitmap DecodePng(std::string_view bytes) {
         png_image_free(&image);
         throw EImageError("Cannot read PNG: the picture is too large");
     }
+    // Deflate packs at most 1032 bytes into one, and every row holds at
+    // least a bit a pixel: a file too short for the size it claims is
+    // damaged, and is refused before a picture of that size is allocated.
+    const std::int64_t leastRowBytes = (std::int64_t{image.width} + 7) / 8;
+    if (leastRowBytes * image.height > static_cast<std::int64_t>(bytes.size()) * 1032) {
+        png_image_free(&image);
+        throw EImageError("Cannot read PNG: the file is too short for its picture");
+    }
     TBitmap bitmap;
     bitmap.SetSize(static_cast<int>(image.width), static_cast<int>(image.height));
     const png_color white{255, 255, 255};
@@ -234,39 +242,77 @@ TBitmap DecodeGif(std::string_view bytes) {
     std::unique_ptr<GifFileType, GifReaderCloser> gif(DGifOpen(&input, ReadFromMemory, &error));
     if (!gif)
         throw EImageError("Cannot read GIF: " + GifError(error));
-    if (DGifSlurp(gif.get()) == GIF_ERROR)
+    // Record by record up to the first picture: reading the whole file at
+    // once would allocate every frame at the size its header claims (four
+    // gigabytes for a few bytes) before a single pixel is checked.
+    for (;;) {
+        GifRecordType record = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR)
+            throw EImageError("Cannot read GIF: " + GifError(gif->Error));
+        if (record == TERMINATE_RECORD_TYPE)
+            throw EImageError("Cannot read GIF: no picture");
+        if (record == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* block = nullptr;
+            if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR)
+                throw EImageError("Cannot read GIF: " + GifError(gif->Error));
+            while (block)
+                if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR)
+                    throw EImageError("Cannot read GIF: " + GifError(gif->Error));
+            continue;
+        }
+        if (record == IMAGE_DESC_RECORD_TYPE)
+            break;
+    }
+    if (DGifGetImageDesc(gif.get()) == GIF_ERROR)
         throw EImageError("Cannot read GIF: " + GifError(gif->Error));
-    if (gif->ImageCount < 1)
-        throw EImageError("Cannot read GIF: no picture");
-    const SavedImage& frame = gif->SavedImages[0];
-    const ColorMapObject* map =
-        frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
+    const GifImageDesc& frame = gif->Image;
+    const ColorMapObject* map = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
     if (!map)
         throw EImageError("Cannot read GIF: no colour table");
-    const int w = frame.ImageDesc.Width;
-    const int h = frame.ImageDesc.Height;
+    const int w = frame.Width;
+    const int h = frame.Height;
+    if (w <= 0 || h <= 0)
+        throw EImageError("Cannot read GIF: the picture is empty");
+    if (std::int64_t{w} * h > TBitmap::MaxPixels)
+        throw EImageError("Cannot read GIF: the picture is too large");
+    // The rows as they arrive; the picture is made once they all did, so
+    // that a frame that claims more rows than its data hold costs no more
+    // than the data.
+    std::vector<GifPixelType> raster;
+    for (int r = 0; r < h; ++r) {
+        raster.resize(static_cast<size_t>(r + 1) * static_cast<size_t>(w));
+        if (DGifGetLine(gif.get(), raster.data() + static_cast<size_t>(r) * w, w) == GIF_ERROR)
+            throw EImageError("Cannot read GIF: " + GifError(gif->Error));
+    }
     TBitmap bitmap;
     bitmap.SetSize(w, h);
     bitmap.BitCount = 8;
     for (int k = 0; k < map->ColorCount; ++k)
         bitmap.Palette.push_back({map->Colors[k].Red, map->Colors[k].Green, map->Colors[k].Blue});
+    // The rows in the order the file holds them: an interlaced picture
+    // sends every eighth row first, then the rows between, in four passes.
     std::vector<int> rows(static_cast<size_t>(h));
-    if (frame.ImageDesc.Interlace) {
+    if (frame.Interlace) {
         int next = 0;
         for (int pass = 0; pass < 4; ++pass) {
             static const int start[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2};
             for (int y = start[pass]; y < h; y += step[pass])
-                rows[next++] = y;
+                rows[static_cast<size_t>(next++)] = y;
         }
     } else {
         for (int y = 0; y < h; ++y)
-            rows[y] = y;
+            rows[static_cast<size_t>(y)] = y;
     }
-    for (int r = 0; r < h; ++r)
+    for (int r = 0; r < h; ++r) {
+        const GifPixelType* line = raster.data() + static_cast<size_t>(r) * w;
         for (int x = 0; x < w; ++x) {
-            const int index = frame.RasterBits[static_cast<size_t>(r) * w + x];
-            bitmap.SetPixel(x, rows[r], index < map->ColorCount ? bitmap.Palette[index] : TRgb{});
+            const int index = line[x];
+            bitmap.SetPixel(x, rows[static_cast<size_t>(r)],
+                            index < map->ColorCount ? bitmap.Palette[static_cast<size_t>(index)]
+                                                    : TRgb{});
         }
+    }
     return bitmap;
 }
 

@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -276,6 +277,14 @@ TEST(ShellLink, ErrorsNameTheFile) {
         EXPECT_EQ(std::string(e.what()), "Cannot load " + bad);
     }
     EXPECT_THROW(l.Load(dir.path + "/missing.lnk"), std::runtime_error);
+    // Neither a FIFO (which no writer ever opens) nor a file larger than a
+    // shortcut is read.
+    const std::string fifo = dir.path + "/fifo.lnk";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_THROW(l.Load(fifo), std::runtime_error);
+    const std::string large = dir.path + "/large.lnk";
+    std::ofstream(large, std::ios::binary) << l.Serialize() << std::string(1u << 20, '\0');
+    EXPECT_THROW(l.Load(large), std::runtime_error);
     try {
         l.Save(dir.path + "/no/such/folder/x.lnk");
         FAIL();

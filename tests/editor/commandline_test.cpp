@@ -237,6 +237,8 @@ TEST(CommandLineDecision, QuietRunsAreSettledFromTheArgumentsAlone) {
         {{"/tmp", "/c32", "/q"}, false, TRunMode::Quiet, ""}, // an existing folder is a path
         {{"/q"}, false, TRunMode::Refused, "No project file"},
         {{"/Q", "p.bwv", "/chtml"}, true, TRunMode::Refused, "No project file"},
+        {{"", "/c32", "/q"}, false, TRunMode::Refused, "No project file"},
+        {{"", "/cweb", "/tmp/out/index.htm", "/q"}, true, TRunMode::Refused, "No project file"},
         {{"p.bwv", "/q"}, true, TRunMode::Refused, "Nothing to make"},
         {{"p.bwv", "/q", "/cweb"}, false, TRunMode::Refused, "Nothing to make"},
         {{"p.bwv", "/bX", "/q"}, true, TRunMode::Refused, "Nothing to make"},

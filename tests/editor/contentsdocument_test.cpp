@@ -93,6 +93,23 @@ TEST(ContentsLine, ControlCharactersAreRemoved) {
     item.TopicID = "in\rtro";
     item.Window = "ma\nin";
     EXPECT_EQ(BuildContentsLine(2, item), "2 Tabhere=intro>main");
+    // A window of control characters alone leaves no ">" behind, which would
+    // be read back as part of the target.
+    item.Window = "\t\x1A";
+    EXPECT_EQ(BuildContentsLine(2, item), "2 Tabhere=intro");
+    item.Kind = TContentsKind::OtherFileLink;
+    item.TopicName = "intro";
+    item.File = "other.hlp";
+    EXPECT_EQ(ParseContentsLine(BuildContentsLine(2, item)).File, "other.hlp");
+    // A line read with control characters is the line its parts write: they
+    // cannot turn a link into a macro, nor a window into part of the target.
+    for (const std::string line :
+         {std::string("1 Tea=\x01\0!", 9), std::string("2 Tea=id>\t\x1A"),
+          std::string("2 T\0ea=a\x01@b.hlp", 15), std::string(":INCLUDE \x1A")}) {
+        SCOPED_TRACE(::testing::PrintToString(line));
+        const TContentsItem read = ParseContentsLine(line);
+        EXPECT_EQ(ParseContentsLine(BuildContentsLine(LineLevel(line), read)), read);
+    }
     EXPECT_EQ(DisplayTitle("2 Tabhere=intro>main"), "Tabhere");
     EXPECT_EQ(DisplayTitle(":INCLUDE a.cnt"), ":INCLUDE a.cnt");
 }

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Runs every fuzz target for a bounded time with its corpus.
+# Runs every fuzz target for a bounded time with its corpus, and with its
+# dictionary of keywords (dict/<target>.dict) where it has one. An input that
+# runs longer than FUZZ_TIMEOUT seconds (1 by default) counts as a hang.
 set -euo pipefail
 build=${1:-build/fuzz}
 seconds=${2:-60}
+timeout=${FUZZ_TIMEOUT:-1}
 here=$(cd "$(dirname "$0")" && pwd)
 for exe in "$build"/tests/*_fuzz; do
   [ -x "$exe" ] || continue
@@ -10,6 +13,8 @@ for exe in "$build"/tests/*_fuzz; do
   corpus="$build/corpus/$name"
   mkdir -p "$corpus"
   if [ -d "$here/corpus/$name" ]; then cp -n "$here/corpus/$name"/* "$corpus"/ 2>/dev/null || true; fi
+  dict=()
+  if [ -f "$here/dict/$name.dict" ]; then dict=(-dict="$here/dict/$name.dict"); fi
   echo "== $name ($seconds s)"
-  "$exe" -max_total_time="$seconds" -rss_limit_mb=2048 "$corpus"
+  "$exe" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout="$timeout" "${dict[@]}" "$corpus"
 done

@@ -160,6 +160,29 @@ TEST_F(SpellGetTest, PortableInstallIsWhatTheEngineReads) {
     EXPECT_EQ(EngineLanguages(Places(false)), (W{"English"}));
 }
 
+TEST_F(SpellGetTest, CatalogueIsReadByThePrivateProfileRules) {
+    // Names in any case, the first section and the first key of a name,
+    // blanks and a pair of quotes around a value dropped, a hexadecimal
+    // count cut to the sections there are, a missing format the default.
+    const TDictionaryPlaces places = Places(true);
+    WriteBytes(dir_ / "program" / "VXSpell.ini",
+               "[general]\r\ncount = 0x10\r\n"
+               "[DICT0]\r\nname=English\r\nNAME=Second\r\nfiles = \"en.dic\"\r\n"
+               "[Dict1]\r\nName=Deutsch\r\nFiles=de.dic\r\nDataFormat=utf8\r\n"
+               "[dict1]\r\nName=Ignored\r\n");
+    TDictionaryRegistration registration(*registry_, places);
+    registration.Read();
+    const auto& installed = registration.Installed();
+    ASSERT_EQ(installed.size(), 4u); // one a section
+    EXPECT_EQ(installed[0].Name, "English");
+    EXPECT_EQ(installed[0].Files, "en.dic");
+    EXPECT_EQ(installed[0].DataFormat, kDefaultDataFormat);
+    EXPECT_EQ(installed[1].Name, "Deutsch");
+    EXPECT_EQ(installed[1].DataFormat, "utf8");
+    EXPECT_EQ(installed[2].Name, "");
+    EXPECT_EQ(installed[3].Name, "");
+}
+
 TEST_F(SpellGetTest, UninstallKeepsFilesAnotherLanguageNames) {
     // Two languages that share a file, registered so before a download
     // refused a file another language names.

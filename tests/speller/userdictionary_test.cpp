@@ -189,6 +189,17 @@ TEST(UserDictionary, PlainListIsReadOnly) {
     EXPECT_EQ(ReadBytes(dir / "words.DIC"), text);
 }
 
+TEST(UserDictionary, ListsInAnyOrderLoadSortedAndTheFirstOfEqualWordsWins) {
+    TempDir dir;
+    WriteBytes(dir / "words.dic", "zebra\r\nALPHA\r\n\xE9t\xE9\r\nbeta\r\nalpha\r\nEt\r\nZEBRA");
+    WriteBytes(dir / "words.udt", "[Added]\r\nIGN_ListCount=4\r\nIGN_0=zebra\r\nIGN_1=ALPHA\r\n"
+                                  "IGN_2=beta\r\nIGN_3=alpha\r\n");
+    const std::vector<std::string> plain{"ALPHA", "beta", "Et", "\xE9t\xE9", "zebra"};
+    const std::vector<std::string> learned{"ALPHA", "beta", "zebra"};
+    EXPECT_EQ(TUserDictionary(dir / "words.dic").Words().Words(), plain);
+    EXPECT_EQ(TUserDictionary(dir / "words.udt").Words().Words(), learned);
+}
+
 TEST(UserDictionary, WordsThatCannotBeSavedAtTheEndAreAWarning) {
     TempDir dir;
     std::vector<std::string> warnings;

@@ -209,6 +209,108 @@ TEST(BmpReader, DamagedFilesAreRefused) {
         }
 }
 
+// A GIF of one picture with a four-colour table, assembled here: the pixel
+// indices in the order the file sends its rows, each LZW code after a clear
+// code so that codes stay three bits wide.
+std::string Gif(int width, int height, bool interlaced, const std::vector<int>& indices) {
+    std::string g = "GIF89a";
+    Put16(g, static_cast<uint32_t>(width));
+    Put16(g, static_cast<uint32_t>(height));
+    g += "\x91";
+    g += std::string(2, '\0');
+    g += std::string("\0\0\0\xFF\0\0\0\xFF\0\0\0\xFF", 12); // black, red, green, blue
+    g += ',';
+    Put32(g, 0);
+    Put16(g, static_cast<uint32_t>(width));
+    Put16(g, static_cast<uint32_t>(height));
+    g += interlaced ? '\x40' : '\0';
+    g += '\x02';
+    std::string data;
+    uint32_t bits = 0;
+    int count = 0;
+    auto code = [&](int c) {
+        bits |= static_cast<uint32_t>(c) << count;
+        for (count += 3; count >= 8; count -= 8, bits >>= 8)
+            data += static_cast<char>(bits & 255);
+    };
+    for (int index : indices) {
+        code(4);
+        code(index);
+    }
+    code(5);
+    if (count > 0)
+        data += static_cast<char>(bits & 255);
+    for (size_t at = 0; at < data.size(); at += 255) {
+        const std::string block = data.substr(at, 255);
+        g += static_cast<char>(block.size());
+        g += block;
+    }
+    g += '\0';
+    g += ';';
+    return g;
+}
+
+TEST(GifReader, InterlacedRowsLandInTheirPlaces) {
+    // Row y holds the colours y % 4 and y / 4; the file sends rows 0 and 8,
+    // then 4, then 2 and 6, then the odd rows.
+    const int order[] = {0, 8, 4, 2, 6, 1, 3, 5, 7, 9};
+    std::vector<int> sent, plain;
+    for (int y : order)
+        sent.insert(sent.end(), {y % 4, y / 4});
+    for (int y = 0; y < 10; ++y)
+        plain.insert(plain.end(), {y % 4, y / 4});
+    const TRgb colours[] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    for (bool interlaced : {true, false}) {
+        SCOPED_TRACE(interlaced ? "interlaced" : "in order");
+        const TBitmap bitmap =
+            helpproject::DecodeGif(Gif(2, 10, interlaced, interlaced ? sent : plain));
+        ASSERT_EQ(bitmap.Width(), 2);
+        ASSERT_EQ(bitmap.Height(), 10);
+        for (int y = 0; y < 10; ++y) {
+            EXPECT_EQ(bitmap.Pixel(0, y), colours[y % 4]) << y;
+            EXPECT_EQ(bitmap.Pixel(1, y), colours[y / 4]) << y;
+        }
+    }
+}
+
+TEST(GifReader, AFrameLargerThanAnyPictureIsRefusedBeforeItIsRead) {
+    // A few bytes that claim a frame of 65535 x 65535 pixels (4 GB).
+    EXPECT_THROW(helpproject::DecodeGif(Gif(65535, 65535, false, {1})), EImageError);
+    // A picture whose data end early, and a file without one.
+    std::string cut = Gif(2, 10, false, std::vector<int>(20, 1));
+    cut.resize(cut.size() - 6);
+    EXPECT_THROW(helpproject::DecodeGif(cut), EImageError);
+    std::string none = Gif(1, 1, false, {1});
+    none.resize(none.find(',')); // the screen and its colours, no picture
+    none += ';';
+    EXPECT_THROW(helpproject::DecodeGif(none), EImageError);
+}
+
+TEST(PngReader, AFileTooShortForTheSizeItClaimsIsRefused) {
+    // A valid 1 x 1 picture whose header is made to claim 8000 x 8000
+    // pixels: its few bytes of data cannot hold them.
+    TBitmap one;
+    one.SetSize(1, 1);
+    std::string png = helpproject::EncodePng(one);
+    const std::size_t ihdr = png.find("IHDR");
+    ASSERT_NE(ihdr, std::string::npos);
+    for (std::size_t at : {ihdr + 4, ihdr + 8}) {
+        png[at] = 0;
+        png[at + 1] = 0;
+        png[at + 2] = 0x1F;
+        png[at + 3] = 0x40;
+    }
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(png.data() + ihdr), 17);
+    for (int i = 0; i < 4; ++i)
+        png[ihdr + 17 + i] = static_cast<char>((crc >> (24 - 8 * i)) & 255);
+    try {
+        helpproject::DecodePng(png);
+        FAIL() << "decoded";
+    } catch (const EImageError& e) {
+        EXPECT_NE(std::string(e.what()).find("too short"), std::string::npos) << e.what();
+    }
+}
+
 TEST(GifWriter, MoreThan256ColoursGiveAValidGifOfTheSameSize) {
     TBitmap bitmap;
     bitmap.SetSize(64, 48);
