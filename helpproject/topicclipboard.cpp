@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "components/rtf/rtftokenizer.h"
 #include "helpproject/brindlewovenerror.h"
 #include "helpproject/helputils.h"
 
@@ -42,6 +43,34 @@ std::string GetField(std::string_view record, Field field) {
     std::string_view text = record.substr(offset + 1, length);
     text = text.substr(0, text.find('\0'));
     return StripControlChars(text);
+}
+
+// The paragraphs the editor makes of a topic's text: RTF's paragraph ends
+// and table cells, or a plain text's lines (what does not start with
+// "{\rtf" is plain text).
+std::size_t ParagraphCount(std::string_view text) {
+    const std::size_t start = text.find_first_not_of(" \t\r\n");
+    std::size_t paragraphs = 1;
+    if (start != std::string_view::npos && text.substr(start).starts_with("{\\rtf")) {
+        rtf::Lexer lexer(text, {.binaryData = true, .limitDepth = false});
+        rtf::Token token;
+        while (lexer.Next(token))
+            if (token.Is("par") || token.Is("cell") || token.Is("row"))
+                ++paragraphs;
+        return paragraphs;
+    }
+    // Every line ends with a line break; a last one without it is a line too.
+    std::size_t lines = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n')
+            continue;
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        ++lines;
+    }
+    if (!text.empty() && text.back() != '\r' && text.back() != '\n')
+        ++lines;
+    return std::max<std::size_t>(lines, 1);
 }
 
 // Lines as a string list reads a text: CR LF, LF and CR end a line, and a
@@ -110,11 +139,20 @@ void LoadFromClipboardData(TBrindlewovenTopic& topic, std::string_view record) {
                             std::to_string(length) + " bytes does not fit in a record of " +
                             std::to_string(record.size()) + " bytes");
 
+    const std::string_view text = record.substr(kTextOffset, length);
+    // Counted before a line of it is taken apart: the lines alone of such a
+    // text hold many times the record.
+    const std::size_t paragraphs = ParagraphCount(text);
+    if (paragraphs > TopicClipboardMaxParagraphs)
+        throw EProjectError("The topic on the clipboard is too large to paste: its text has " +
+                            std::to_string(paragraphs) + " paragraphs; at most " +
+                            std::to_string(TopicClipboardMaxParagraphs) + " can be pasted");
+
     // Everything is read before the topic is touched.
     std::array<std::string, FieldCount> fields;
     for (int f = 0; f < FieldCount; ++f)
         fields[f] = GetField(record, static_cast<Field>(f));
-    TStringList lines = SplitTextLines(record.substr(kTextOffset, length));
+    TStringList lines = SplitTextLines(text);
 
     topic.Title = std::move(fields[Title]);
     topic.KKeywords = std::move(fields[KKeywords]);

@@ -22,6 +22,10 @@ namespace {
 // largest dictionaries a few megabytes.
 constexpr qint64 kMaxCatalogueBytes = 1 << 20;
 constexpr qint64 kMaxDictionaryBytes = qint64(256) << 20;
+// What a reply may hold that was received and not yet read: the network
+// waits for the program to take it, so that an answer larger than the
+// program can write away is never held whole in memory.
+constexpr qint64 kReadBufferBytes = qint64(1) << 20;
 
 QString StatusError(QNetworkReply* reply) {
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -34,10 +38,33 @@ QString StatusError(QNetworkReply* reply) {
     return QString("The server answered %1 %2.").arg(code).arg(reason).trimmed();
 }
 
+QString TooLargeText(qint64 maxBytes) {
+    return maxBytes >= (qint64(1) << 20)
+               ? QString("The file is larger than a dictionary can be (%1 MB).").arg(maxBytes >> 20)
+               : QString("The file is larger than a dictionary can be (%1 bytes).").arg(maxBytes);
+}
+
+// The network's own words for a compressed answer it could not inflate:
+// "Decompression failed: " and a reason it may leave out.
+const QLatin1String kDecompressionFailed("Decompression failed:");
+
+bool IsDecompressionFailure(QNetworkReply* reply, const QString& error) {
+    return reply->error() != QNetworkReply::NoError && error.startsWith(kDecompressionFailed);
+}
+
+// The network's own limit on what a compressed answer inflates to is off
+// (see Fetch), so a failure to inflate is a damaged stream.
+QString DecompressionFailureText(const QString& error) {
+    const QString reason = error.mid(kDecompressionFailed.size()).trimmed();
+    QString text = "The server's compressed answer is damaged: it cannot be inflated";
+    return reason.isEmpty() ? text + "." : text + " (" + reason + ").";
+}
+
 } // namespace
 
 THttpDictionaryClient::THttpDictionaryClient(QObject* parent)
-    : QObject(parent), manager_(new QNetworkAccessManager(this)) {
+    : QObject(parent), manager_(new QNetworkAccessManager(this)),
+      maxFileBytes_(kMaxDictionaryBytes) {
     // The proxy settings say which proxy; none is used until they are applied.
     manager_->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
 }
@@ -102,6 +129,7 @@ QString THttpDictionaryClient::Wait(QNetworkReply* reply, std::int64_t maxBytes,
             OnWork(done);
     });
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    reply->setReadBufferSize(kReadBufferBytes);
     // The watch, not a timeout that every byte restarts, decides when the
     // server is too slow.
     QTimer tick;
@@ -171,18 +199,23 @@ void THttpDictionaryClient::Fetch(const std::string& fileName,
     const QString path = QString::fromLatin1(kDictionaryFileFolder) +
                          QString::fromUtf8(QUrl::toPercentEncoding(
                              QString::fromStdString(platform::Cp1252ToUtf8(fileName))));
-    QNetworkReply* reply = manager_->get(MakeRequest(path));
+    QNetworkRequest request = MakeRequest(path);
+    // What an answer inflates to is held to the cap below as it is read;
+    // the network's own guess at a compressed answer that inflates too far
+    // fails it without saying why.
+    request.setDecompressedSafetyCheckThreshold(-1);
+    QNetworkReply* reply = manager_->get(request);
     qint64 written = 0;
     bool writeFailed = false;
     bool tooLong = false;
     bool tooSlow = false;
     QString error = Wait(
-        reply, kMaxDictionaryBytes,
+        reply, maxFileBytes_,
         [&](QNetworkReply* r) {
             const QByteArray data = r->readAll();
             if (data.isEmpty() || writeFailed || tooLong)
                 return;
-            if (written + data.size() > kMaxDictionaryBytes) {
+            if (written + data.size() > maxFileBytes_) {
                 tooLong = true;
                 r->abort();
                 return;
@@ -204,8 +237,9 @@ void THttpDictionaryClient::Fetch(const std::string& fileName,
     if (writeFailed)
         error = file.errorString();
     else if (tooLong)
-        error = QString("The file is larger than a dictionary can be (%1 MB).")
-                    .arg(kMaxDictionaryBytes >> 20);
+        error = TooLargeText(maxFileBytes_);
+    else if (IsDecompressionFailure(reply, error))
+        error = DecompressionFailureText(error);
     else if (statusOk && !tooSlow && length.isValid() && length.toLongLong() != written)
         error = QString("The transfer broke off after %1 of %2 bytes.")
                     .arg(written)

@@ -166,6 +166,21 @@ TEST(TopicClipboardTest, RefusesHostileRecordsAndChangesNothing) {
             record[2560 + i] = static_cast<char>(((size - 2568) >> (8 * i)) & 0xFF);
         return record;
     };
+    // A record whose text is `text`.
+    auto withText = [&](const std::string& text) {
+        TBrindlewovenTopic topic(1, "Pasted");
+        std::string record = SaveToClipboardData(topic);
+        record.replace(2564, 0, text);
+        for (int i = 0; i < 4; ++i)
+            record[2560 + i] = static_cast<char>((text.size() >> (8 * i)) & 0xFF);
+        return record;
+    };
+    auto repeat = [](std::string_view piece, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i)
+            out += piece;
+        return out;
+    };
     const Case cases[] = {
         {"empty block", std::string(), "the record has 0 bytes, at least 2568 are needed"},
         {"one byte short", std::string(2567, '\0'),
@@ -179,6 +194,12 @@ TEST(TopicClipboardTest, RefusesHostileRecordsAndChangesNothing) {
         {"over the paste limit", recordOfSize(TopicClipboardMaxSize + 1),
          "its record has 16777217 bytes; at most 16 MiB (16777216 bytes) can be pasted",
          "The topic on the clipboard is too large to paste"},
+        {"empty lines past the paragraph limit", withText(repeat("\r\n", 250'001)),
+         "its text has 250001 paragraphs; at most 250000 can be pasted",
+         "The topic on the clipboard is too large to paste"},
+        {"RTF paragraphs and cells past the paragraph limit",
+         withText("{\\rtf1 " + repeat("\\par ", 125'000) + repeat("\\cell\\row", 62'500) + "}"),
+         "its text has 250001 paragraphs", "The topic on the clipboard is too large to paste"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,6 +218,12 @@ TEST(TopicClipboardTest, RefusesHostileRecordsAndChangesNothing) {
         EXPECT_EQ(target.Text, TStringList{"keep"});
         EXPECT_EQ(target.HtmlParagraphCache, TStringList{"cache"});
     }
+    // Paragraphs up to the limit are pasted, and an escaped "\\par" is none.
+    TBrindlewovenTopic many(40, "");
+    LoadFromClipboardData(many, withText(std::string(250'000, '\n')));
+    EXPECT_EQ(many.Text.size(), 250'000u);
+    LoadFromClipboardData(many, withText("{\\rtf1 " + repeat("\\\\par ", 300'000) + "}"));
+    EXPECT_EQ(many.Text.size(), 1u);
     // A block larger than the record (as clipboard memory may be) is fine,
     // and so is a record of the largest size pasting takes.
     TBrindlewovenTopic target(40, "");

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <zlib.h>
 
 #include "components/proxysettings.h"
 #include "components/scriptedmessenger.h"
@@ -219,6 +220,72 @@ TEST_F(FormSpellGetTest, BrokenTransfersNeverReplaceAGoodFile) {
         EXPECT_EQ(Rows(), (W{"English=no", "Deutsch=no"}));
         // Nothing half-written is left beside it.
         EXPECT_EQ(Names(dir_ / "dicts"), (std::set<std::string>{"en.dic"}));
+    }
+}
+
+// `piece` `times` over, compressed as one gzip stream.
+std::string Gzip(const std::string& piece, int times = 1) {
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out;
+    char buffer[64 * 1024];
+    for (int i = 0; i < times; ++i) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
+        stream.avail_in = static_cast<uInt>(piece.size());
+        const int flush = i + 1 == times ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(buffer);
+            stream.avail_out = sizeof(buffer);
+            deflate(&stream, flush);
+            out.append(buffer, sizeof(buffer) - stream.avail_out);
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return out;
+}
+
+// Answers past the cap are refused as they come, never taken whole, and a
+// compressed answer the program cannot inflate says why: too large or
+// damaged.
+TEST_F(FormSpellGetTest, AnswersPastTheCapAreRefusedWithTheReason) {
+    constexpr std::uint64_t kTwoGigabytes = std::uint64_t{2} << 30;
+    dictserver::TReply huge = Text(std::string(64 * 1024, 'x'));
+    huge.RepeatedTo = kTwoGigabytes;
+    dictserver::TReply bomb = Text(Gzip(std::string(std::size_t{1} << 20, '\0'), 300));
+    bomb.Headers = {{"Content-Encoding", "gzip"}};
+    dictserver::TReply damaged = Text(Gzip(std::string(200000, 'w')));
+    damaged.Body.replace(20, 200, std::string(200, '\xff'));
+    damaged.Headers = {{"Content-Encoding", "gzip"}};
+    struct Case {
+        const char* name;
+        dictserver::TReply reply;
+        std::int64_t cap;
+        const char* reason;
+    } cases[] = {
+        {"2 GB", huge, 1 << 20, "larger than a dictionary can be (1 MB)"},
+        {"inflates past the cap", bomb, std::int64_t{16} << 20,
+         "The file is larger than a dictionary can be (16 MB)."},
+        {"damaged", damaged, std::int64_t{256} << 20,
+         "The server's compressed answer is damaged: it cannot be inflated"},
+    };
+    form_->RequestCatalogue();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messenger_.Records.clear();
+        form_->Client().SetMaxFileBytes(c.cap);
+        Answer("/spell/en.dic", c.reply);
+        const std::uint64_t sentBefore = server_->BodyBytesSent();
+        Choose("English");
+        form_->BtnInstallClick();
+        ASSERT_EQ(Errors().size(), 1u);
+        EXPECT_EQ(Errors()[0].rfind("Unable to download dictionary file en.dic", 0), 0u);
+        EXPECT_NE(Errors()[0].find(c.reason), std::string::npos) << Errors()[0];
+        // Nothing more than a reason after the colon.
+        EXPECT_EQ(Errors()[0].find("failed: \n"), std::string::npos) << Errors()[0];
+        EXPECT_EQ(Rows(), (W{"English=no", "Deutsch=no"}));
+        EXPECT_FALSE(fs::exists(dir_ / "dicts" / "en.dic"));
+        // Ended at the cap: the server was left with nearly all of it unsent.
+        EXPECT_LT(server_->BodyBytesSent() - sentBefore, std::uint64_t{64} << 20);
     }
 }
 
