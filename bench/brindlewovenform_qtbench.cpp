@@ -203,18 +203,26 @@ enum THostileText { kEmptyLines, kLongLine };
 
 // A record of the largest size pasting takes whose text is empty lines
 // only, or one line without a blank.
-helpproject::TStringList HostileRecordText(THostileText kind) {
+// (Made without a line list: the lines of the empty one alone would hold
+// many times the record.)
+std::string HostileRecord(THostileText kind) {
     constexpr std::size_t kTextBytes =
         helpproject::TopicClipboardMaxSize - helpproject::TopicClipboardFixedSize;
-    if (kind == kEmptyLines)
-        return helpproject::TStringList(kTextBytes / 2, std::string());
-    return {std::string(kTextBytes - 2, 'x')};
-}
-
-std::string HostileRecord(THostileText kind) {
-    helpproject::TBrindlewovenTopic topic(1, "Pasted");
-    topic.Text = HostileRecordText(kind);
-    return helpproject::SaveToClipboardData(topic);
+    std::string text;
+    if (kind == kEmptyLines) {
+        text.reserve(kTextBytes);
+        while (text.size() + 2 <= kTextBytes)
+            text += "\r\n";
+    } else {
+        text = std::string(kTextBytes - 2, 'x') + "\r\n";
+    }
+    std::string record =
+        helpproject::SaveToClipboardData(helpproject::TBrindlewovenTopic(1, "Pasted"));
+    record.replace(helpproject::TopicClipboardFixedSize - 4, 0, text);
+    for (int i = 0; i < 4; ++i)
+        record[helpproject::TopicClipboardFixedSize - 8 + i] =
+            static_cast<char>((text.size() >> (8 * i)) & 0xFF);
+    return record;
 }
 
 // Seconds of processor time the process has used.
@@ -250,7 +258,8 @@ void KeyOnLongLine(benchmark::State& state) {
     TWindow window;
     helpproject::TBrindlewovenTopic* topic =
         window.context.Project().TopicByNumber(window.context.TopicEditor().CurrentTopic()->Number);
-    topic->Text = HostileRecordText(kLongLine);
+    topic->Text = {std::string(
+        helpproject::TopicClipboardMaxSize - helpproject::TopicClipboardFixedSize - 2, 'x')};
     window.context.TopicEditor().ShowTopic();
     window.Paint();
     components::ui::TRicherEdit& edit = window.form.RichEdit();

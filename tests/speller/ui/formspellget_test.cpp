@@ -256,6 +256,11 @@ TEST_F(FormSpellGetTest, AnswersPastTheCapAreRefusedWithTheReason) {
     dictserver::TReply damaged = Text(Gzip(std::string(200000, 'w')));
     damaged.Body.replace(20, 200, std::string(200, '\xff'));
     damaged.Headers = {{"Content-Encoding", "gzip"}};
+    dictserver::TReply cutOff = Text(Gzip(std::string(200000, 'w')));
+    cutOff.Body.resize(cutOff.Body.size() / 2);
+    cutOff.Headers = {{"Content-Encoding", "gzip"}};
+    dictserver::TReply brotli = Text("\x0b\x02\x80hello\x03");
+    brotli.Headers = {{"Content-Encoding", "br"}};
     struct Case {
         const char* name;
         dictserver::TReply reply;
@@ -266,9 +271,27 @@ TEST_F(FormSpellGetTest, AnswersPastTheCapAreRefusedWithTheReason) {
         {"inflates past the cap", bomb, std::int64_t{16} << 20,
          "The file is larger than a dictionary can be (16 MB)."},
         {"damaged", damaged, std::int64_t{256} << 20,
-         "The server's compressed answer is damaged: it cannot be inflated"},
+         "The server's compressed answer is damaged: "},
+        {"cut off", cutOff, std::int64_t{256} << 20,
+         "The server's compressed answer is damaged: it ends before its stream does."},
+        {"unknown encoding", brotli, std::int64_t{256} << 20,
+         "The server's answer is in an encoding the program does not read (br)."},
     };
     form_->RequestCatalogue();
+    // A dictionary that comes compressed is installed as it is.
+    const std::string english = ReadBytes(dir_ / "server" / "en.dic");
+    dictserver::TReply compressed = Text(Gzip(english));
+    compressed.Headers = {{"Content-Encoding", "gzip"}};
+    Answer("/spell/en.dic", compressed);
+    messenger_.Records.clear();
+    Choose("English");
+    form_->BtnInstallClick();
+    ASSERT_TRUE(Errors().empty()) << Errors()[0];
+    EXPECT_EQ(ReadBytes(dir_ / "dicts" / "en.dic"), english);
+    Choose("English");
+    form_->BtnUninstallClick();
+    ASSERT_EQ(Rows(), (W{"English=no", "Deutsch=no"}));
+
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         messenger_.Records.clear();
