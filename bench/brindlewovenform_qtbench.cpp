@@ -20,11 +20,13 @@
 //                      line without a blank (goal: a few seconds, or refused
 //                      at once); the counters give whether it was pasted and
 //                      the growth of the resident memory
-//   KeyOnLongLine      on a topic whose text is one line of 16 MiB without a
-//                      blank, one typed character until it is painted (goal:
-//                      8 ms, one frame at 120 Hz); the counter IdleCpu is the
-//                      share of a core the idle window takes in the second
-//                      after the key
+//   KeyOnLongLine      on a topic whose text is one line of that many
+//                      characters without a blank (65,536 the longest
+//                      paragraph pasting takes; 16 MiB one of a project file
+//                      made elsewhere), one typed character until it is
+//                      painted (goal: 8 ms, one frame at 120 Hz); the counter
+//                      IdleCpu is the share of a core the idle window takes
+//                      in the second after the keys
 #include <benchmark/benchmark.h>
 
 #include "components/ui/richeredit.h"
@@ -258,8 +260,7 @@ void KeyOnLongLine(benchmark::State& state) {
     TWindow window;
     helpproject::TBrindlewovenTopic* topic =
         window.context.Project().TopicByNumber(window.context.TopicEditor().CurrentTopic()->Number);
-    topic->Text = {std::string(
-        helpproject::TopicClipboardMaxSize - helpproject::TopicClipboardFixedSize - 2, 'x')};
+    topic->Text = {std::string(static_cast<std::size_t>(state.range(0)), 'x')};
     window.context.TopicEditor().ShowTopic();
     window.Paint();
     components::ui::TRicherEdit& edit = window.form.RichEdit();
@@ -281,6 +282,13 @@ void KeyOnLongLine(benchmark::State& state) {
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     state.counters["IdleCpu"] = (CpuSeconds() - cpu) / (static_cast<double>(clock.elapsed()) / 1e3);
 }
-BENCHMARK(KeyOnLongLine)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(KeyOnLongLine)
+    ->Arg(helpproject::TopicClipboardMaxParagraphLength)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK(KeyOnLongLine)
+    ->Arg(helpproject::TopicClipboardMaxSize - helpproject::TopicClipboardFixedSize - 2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 } // namespace

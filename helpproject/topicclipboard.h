@@ -28,6 +28,10 @@ inline constexpr std::size_t TopicClipboardMaxSize = std::size_t{16} << 20;
 // otherwise take gigabytes and minutes. A topic of 16 MiB of prose has
 // about 120,000.
 inline constexpr std::size_t TopicClipboardMaxParagraphs = 250'000;
+// The most characters one paragraph of it may have. The editor lays out a
+// paragraph whole, again after every key typed into it, so a longer one
+// holds the window for that long each time.
+inline constexpr std::size_t TopicClipboardMaxParagraphLength = 65'536;
 // The name under which the clipboard format is registered.
 inline constexpr std::string_view TopicClipboardFormatName = "Brindlewoven topic";
 
@@ -41,8 +45,9 @@ std::string SaveToClipboardData(const TBrindlewovenTopic& topic);
 // the unused bytes behind them), and control characters are left out of
 // it. A record that is too short, larger than TopicClipboardMaxSize, whose
 // text length does not fit in it or whose text has more than
-// TopicClipboardMaxParagraphs paragraphs throws EProjectError and leaves the
-// topic unchanged.
+// TopicClipboardMaxParagraphs paragraphs or a longer paragraph than
+// TopicClipboardMaxParagraphLength throws EProjectError and leaves the topic
+// unchanged.
 void LoadFromClipboardData(TBrindlewovenTopic& topic, std::string_view record);
 
 } // namespace helpproject
