@@ -32,8 +32,10 @@
 #include "components/ui/richeredit.h"
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QTimer>
 #include <malloc.h>
 #include <time.h>
 
@@ -278,8 +280,9 @@ void KeyOnLongLine(benchmark::State& state) {
     const double cpu = CpuSeconds();
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 1000)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QEventLoop idle;
+    QTimer::singleShot(1000, &idle, &QEventLoop::quit);
+    idle.exec();
     state.counters["IdleCpu"] = (CpuSeconds() - cpu) / (static_cast<double>(clock.elapsed()) / 1e3);
 }
 BENCHMARK(KeyOnLongLine)

@@ -48,6 +48,8 @@ constexpr int kDefaultTabTwips = 720;
 // The characters of the held-back paragraphs laid out in one pass of the
 // event loop.
 constexpr int kRestChunk = 50000;
+// Characters of a paragraph whose layout is kept whole (see KeepLongLayout).
+constexpr int kLongParagraph = 4096;
 
 // The colour of the dotted line under hidden text.
 const QColor kHiddenMark(128, 128, 128);
@@ -538,11 +540,24 @@ void TRicherEdit::SetDocument(const rtf::RtfDocument& model) {
     FillFirstScreen();
     // Any change of the text lays out the held-back paragraphs first: the
     // positions they start at move with it.
-    connect(fresh, &QTextDocument::contentsChange, this, [this, fresh] {
-        if (fresh == document())
-            FinishLayout();
+    connect(fresh, &QTextDocument::contentsChange, this, [this, fresh](int from) {
+        if (fresh != document())
+            return;
+        FinishLayout();
+        KeepLongLayout(fresh->findBlock(from));
     });
+    for (QTextBlock block = fresh->begin(); block.isValid(); block = block.next())
+        KeepLongLayout(block);
     setTextCursor(QTextCursor(fresh));
+}
+
+void TRicherEdit::KeepLongLayout(const QTextBlock& block) {
+    // A paragraph's layout throws its shaped text away once its lines are
+    // made, and shapes the whole paragraph again for each paint of a part
+    // of it (the caret blinking): of a long one, that keeps the idle window
+    // busy. A long paragraph keeps it.
+    if (block.isValid() && block.length() > kLongParagraph && block.layout())
+        block.layout()->setCacheEnabled(true);
 }
 
 // ---- the first screen first

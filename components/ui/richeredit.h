@@ -38,6 +38,7 @@
 #include "components/rtf/rtfformat.h"
 
 class QMimeData;
+class QTextBlock;
 class QTextDocument;
 class QTimer;
 
@@ -192,6 +193,7 @@ private:
     // estimate of the whole text's height, so that the thumb has about its
     // final size from the first frame on; the layout's own range after.
     void EstimateScrollRange();
+    void KeepLongLayout(const QTextBlock& block);
 
     bool redraw_ = true;
     int restStart_ = -1; // the position of the first held-back paragraph
