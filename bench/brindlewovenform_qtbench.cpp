@@ -18,8 +18,11 @@
 //                      takes, until the window is idle again: text:0 the
 //                      record's text is nothing but empty lines, text:1 one
 //                      line without a blank (goal: a few seconds, or refused
-//                      at once); the counters give whether it was pasted and
-//                      the growth of the resident memory
+//                      at once); what pasting still takes: text:2 the most
+//                      paragraphs, all empty, text:3 16 MiB of paragraphs of
+//                      the longest length; the counters give whether it was
+//                      pasted and the growth of the resident memory at its
+//                      highest
 //   KeyOnLongLine      on a topic whose text is one line of that many
 //                      characters without a blank (65,536 the longest
 //                      paragraph pasting takes; 16 MiB one of a project file
@@ -203,7 +206,7 @@ void SortGridByTitle(benchmark::State& state) {
 BENCHMARK(SortGridByTitle)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // What the text of a hostile record holds.
-enum THostileText { kEmptyLines, kLongLine };
+enum THostileText { kEmptyLines, kLongLine, kMostEmptyLines, kLongestLines };
 
 // A record of the largest size pasting takes whose text is empty lines
 // only, or one line without a blank.
@@ -213,12 +216,19 @@ std::string HostileRecord(THostileText kind) {
     constexpr std::size_t kTextBytes =
         helpproject::TopicClipboardMaxSize - helpproject::TopicClipboardFixedSize;
     std::string text;
-    if (kind == kEmptyLines) {
-        text.reserve(kTextBytes);
-        while (text.size() + 2 <= kTextBytes)
+    if (kind == kEmptyLines || kind == kMostEmptyLines) {
+        const std::size_t lines =
+            kind == kEmptyLines ? kTextBytes / 2 : helpproject::TopicClipboardMaxParagraphs;
+        text.reserve(2 * lines);
+        for (std::size_t i = 0; i < lines; ++i)
             text += "\r\n";
-    } else {
+    } else if (kind == kLongLine) {
         text = std::string(kTextBytes - 2, 'x') + "\r\n";
+    } else {
+        const std::string line =
+            std::string(helpproject::TopicClipboardMaxParagraphLength, 'x') + "\r\n";
+        while (text.size() + line.size() <= kTextBytes)
+            text += line;
     }
     std::string record =
         helpproject::SaveToClipboardData(helpproject::TBrindlewovenTopic(1, "Pasted"));
@@ -255,6 +265,8 @@ BENCHMARK(PasteHostile)
     ->ArgName("text")
     ->Arg(kEmptyLines)
     ->Arg(kLongLine)
+    ->Arg(kMostEmptyLines)
+    ->Arg(kLongestLines)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
