@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <zlib.h>
 
 #include "components/proxysettings.h"
 #include "components/scriptedmessenger.h"
@@ -223,27 +222,6 @@ TEST_F(FormSpellGetTest, BrokenTransfersNeverReplaceAGoodFile) {
     }
 }
 
-// `piece` `times` over, compressed as one gzip stream.
-std::string Gzip(const std::string& piece, int times = 1) {
-    z_stream stream{};
-    EXPECT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    std::string out;
-    char buffer[64 * 1024];
-    for (int i = 0; i < times; ++i) {
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
-        stream.avail_in = static_cast<uInt>(piece.size());
-        const int flush = i + 1 == times ? Z_FINISH : Z_NO_FLUSH;
-        do {
-            stream.next_out = reinterpret_cast<Bytef*>(buffer);
-            stream.avail_out = sizeof(buffer);
-            deflate(&stream, flush);
-            out.append(buffer, sizeof(buffer) - stream.avail_out);
-        } while (stream.avail_out == 0);
-    }
-    deflateEnd(&stream);
-    return out;
-}
-
 // Answers past the cap are refused as they come, never taken whole, and a
 // compressed answer the program cannot inflate says why: too large or
 // damaged.
@@ -251,12 +229,12 @@ TEST_F(FormSpellGetTest, AnswersPastTheCapAreRefusedWithTheReason) {
     constexpr std::uint64_t kTwoGigabytes = std::uint64_t{2} << 30;
     dictserver::TReply huge = Text(std::string(64 * 1024, 'x'));
     huge.RepeatedTo = kTwoGigabytes;
-    dictserver::TReply bomb = Text(Gzip(std::string(std::size_t{1} << 20, '\0'), 300));
+    dictserver::TReply bomb = Text(dictserver::Gzip(std::string(std::size_t{1} << 20, '\0'), 300));
     bomb.Headers = {{"Content-Encoding", "gzip"}};
-    dictserver::TReply damaged = Text(Gzip(std::string(200000, 'w')));
+    dictserver::TReply damaged = Text(dictserver::Gzip(std::string(200000, 'w')));
     damaged.Body.replace(20, 200, std::string(200, '\xff'));
     damaged.Headers = {{"Content-Encoding", "gzip"}};
-    dictserver::TReply cutOff = Text(Gzip(std::string(200000, 'w')));
+    dictserver::TReply cutOff = Text(dictserver::Gzip(std::string(200000, 'w')));
     cutOff.Body.resize(cutOff.Body.size() / 2);
     cutOff.Headers = {{"Content-Encoding", "gzip"}};
     dictserver::TReply brotli = Text("\x0b\x02\x80hello\x03");
@@ -280,7 +258,7 @@ TEST_F(FormSpellGetTest, AnswersPastTheCapAreRefusedWithTheReason) {
     form_->RequestCatalogue();
     // A dictionary that comes compressed is installed as it is.
     const std::string english = ReadBytes(dir_ / "server" / "en.dic");
-    dictserver::TReply compressed = Text(Gzip(english));
+    dictserver::TReply compressed = Text(dictserver::Gzip(english));
     compressed.Headers = {{"Content-Encoding", "gzip"}};
     Answer("/spell/en.dic", compressed);
     messenger_.Records.clear();

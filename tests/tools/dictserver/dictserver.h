@@ -122,5 +122,8 @@ private:
 };
 
 std::string Base64(std::string_view bytes);
+// `piece` `times` over as one gzip stream (a compressed answer's body),
+// made piece by piece: a stream that inflates to gigabytes needs no more.
+std::string Gzip(std::string_view piece, std::uint64_t times = 1);
 
 } // namespace dictserver
