@@ -14,12 +14,33 @@
 //                      of paint:2 under 16 ms)
 //   SortGridByTitle    a header click on the title column of a 10,000-topic
 //                      grid, the view rebuilt (goal: under 50 ms)
+//   PasteHostile       Topic > Paste of a record of the largest size pasting
+//                      takes, until the window is idle again: text:0 the
+//                      record's text is nothing but empty lines, text:1 one
+//                      line without a blank (goal: a few seconds, or refused
+//                      at once); what pasting still takes: text:2 the most
+//                      paragraphs, all empty, text:3 16 MiB of paragraphs of
+//                      the longest length; the counters give whether it was
+//                      pasted and the growth of the resident memory at its
+//                      highest
+//   KeyOnLongLine      on a topic whose text is one line of that many
+//                      characters without a blank (65,536 the longest
+//                      paragraph pasting takes; 16 MiB one of a project file
+//                      made elsewhere), one typed character until it is
+//                      painted (goal: 8 ms, one frame at 120 Hz); the counter
+//                      IdleCpu is the share of a core the idle window takes
+//                      in the second after the keys
 #include <benchmark/benchmark.h>
 
 #include "components/ui/richeredit.h"
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QTimer>
 #include <malloc.h>
+#include <time.h>
 
 #include <filesystem>
 #include <fstream>
@@ -31,6 +52,7 @@
 #include "editor/ui/projectactions.h"
 #include "editor/ui/topicgridmodel.h"
 #include "editor/ui/topicgridview.h"
+#include "helpproject/topicclipboard.h"
 #include "platform/registry.h"
 
 namespace {
@@ -182,5 +204,106 @@ void SortGridByTitle(benchmark::State& state) {
     }
 }
 BENCHMARK(SortGridByTitle)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// What the text of a hostile record holds.
+enum THostileText { kEmptyLines, kLongLine, kMostEmptyLines, kLongestLines };
+
+// A record of the largest size pasting takes whose text is empty lines
+// only, or one line without a blank.
+// (Made without a line list: the lines of the empty one alone would hold
+// many times the record.)
+std::string HostileRecord(THostileText kind) {
+    constexpr std::size_t kTextBytes =
+        helpproject::TopicClipboardMaxSize - helpproject::TopicClipboardFixedSize;
+    std::string text;
+    if (kind == kEmptyLines || kind == kMostEmptyLines) {
+        const std::size_t lines =
+            kind == kEmptyLines ? kTextBytes / 2 : helpproject::TopicClipboardMaxParagraphs;
+        text.reserve(2 * lines);
+        for (std::size_t i = 0; i < lines; ++i)
+            text += "\r\n";
+    } else if (kind == kLongLine) {
+        text = std::string(kTextBytes - 2, 'x') + "\r\n";
+    } else {
+        const std::string line =
+            std::string(helpproject::TopicClipboardMaxParagraphLength, 'x') + "\r\n";
+        while (text.size() + line.size() <= kTextBytes)
+            text += line;
+    }
+    std::string record =
+        helpproject::SaveToClipboardData(helpproject::TBrindlewovenTopic(1, "Pasted"));
+    record.replace(helpproject::TopicClipboardFixedSize - 4, 0, text);
+    for (int i = 0; i < 4; ++i)
+        record[helpproject::TopicClipboardFixedSize - 8 + i] =
+            static_cast<char>((text.size() >> (8 * i)) & 0xFF);
+    return record;
+}
+
+// Seconds of processor time the process has used.
+double CpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+void PasteHostile(benchmark::State& state) {
+    TWindow window;
+    const std::string record = HostileRecord(static_cast<THostileText>(state.range(0)));
+    const long rssBefore = StatusKb("VmRSS");
+    bool pasted = false;
+    for (auto _ : state) {
+        pasted = window.context.Run([&] { window.context.TopicEditor().PasteTopic(10, record); });
+        window.Paint();
+        window.form.RichEdit().FinishLayout();
+        window.Paint();
+    }
+    state.counters["RecordMB"] = static_cast<double>(record.size()) / 1e6;
+    state.counters["pasted"] = pasted ? 1 : 0;
+    state.counters["RssGrowthMB"] = static_cast<double>(StatusKb("VmHWM") - rssBefore) * 1024 / 1e6;
+}
+BENCHMARK(PasteHostile)
+    ->ArgName("text")
+    ->Arg(kEmptyLines)
+    ->Arg(kLongLine)
+    ->Arg(kMostEmptyLines)
+    ->Arg(kLongestLines)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+void KeyOnLongLine(benchmark::State& state) {
+    TWindow window;
+    helpproject::TBrindlewovenTopic* topic =
+        window.context.Project().TopicByNumber(window.context.TopicEditor().CurrentTopic()->Number);
+    topic->Text = {std::string(static_cast<std::size_t>(state.range(0)), 'x')};
+    window.context.TopicEditor().ShowTopic();
+    window.Paint();
+    components::ui::TRicherEdit& edit = window.form.RichEdit();
+    edit.setFocus();
+    edit.moveCursor(QTextCursor::Start);
+    window.Paint();
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(&edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(&edit, &release);
+        edit.viewport()->repaint();
+    }
+    // A second of the idle window after the last key.
+    const double cpu = CpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop idle;
+    QTimer::singleShot(1000, &idle, &QEventLoop::quit);
+    idle.exec();
+    state.counters["IdleCpu"] = (CpuSeconds() - cpu) / (static_cast<double>(clock.elapsed()) / 1e3);
+}
+BENCHMARK(KeyOnLongLine)
+    ->Arg(helpproject::TopicClipboardMaxParagraphLength)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK(KeyOnLongLine)
+    ->Arg(helpproject::TopicClipboardMaxSize - helpproject::TopicClipboardFixedSize - 2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 } // namespace

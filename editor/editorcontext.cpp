@@ -25,6 +25,13 @@ TTopicEditor& TEditorContext::CreateTopicEditor(ITopicEditorView& view) {
 }
 
 bool TEditorContext::Run(const std::function<void()>& command) {
+    return Run(command, [this](const std::string& text) {
+        messenger_.ShowMessage(components::TMessageKind::Error, "Brindlewoven", text);
+    });
+}
+
+bool TEditorContext::Run(const std::function<void()>& command,
+                         const std::function<void(const std::string& text)>& failed) {
     struct TBusy {
         int& Count;
         explicit TBusy(int& count) : Count(count) { ++Count; }
@@ -37,7 +44,7 @@ bool TEditorContext::Run(const std::function<void()>& command) {
     } catch (const components::EAbort&) {
         // A cancelled operation ends without a word.
     } catch (const std::exception& error) {
-        messenger_.ShowMessage(components::TMessageKind::Error, "Brindlewoven", error.what());
+        failed(error.what());
     }
     return ended;
 }

@@ -58,6 +58,9 @@ public:
     // Runs a command: an EAbort ends it silently, any other exception is
     // shown through the messenger. Returns whether it ended normally.
     bool Run(const std::function<void()>& command);
+    // The same, with the error's text handed to `failed` instead of shown.
+    bool Run(const std::function<void()>& command,
+             const std::function<void(const std::string& text)>& failed);
     // A command (or a modal dialog of one) is running.
     bool Busy() const { return busy_ > 0; }
 

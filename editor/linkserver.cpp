@@ -291,8 +291,15 @@ std::int32_t TLinkServer::Execute(const TLinkClient& client, std::uint32_t comma
     }
 }
 
+void TLinkServer::RunCommand(const std::function<void()>& command) {
+    if (failureShown_)
+        context_.Run(command, failureShown_);
+    else
+        context_.Run(command);
+}
+
 std::int32_t TLinkServer::ShowTopic(std::int32_t number) {
-    context_.Run([&] { context_.TopicEditor().GoToNumberFrom(number); });
+    RunCommand([&] { context_.TopicEditor().GoToNumberFrom(number); });
     return 1;
 }
 
@@ -314,7 +321,7 @@ std::int32_t TLinkServer::CreateTopic(std::string_view text) {
                                   .empty())
         return 0;
     std::int32_t result = 0;
-    context_.Run([&] {
+    RunCommand([&] {
         TTopicEditor& topics = context_.TopicEditor();
         topics.StoreTopic();
         if (lines.size() != 9) {
@@ -359,7 +366,7 @@ std::int32_t TLinkServer::RequestTopic(const TLinkClient& client, std::int32_t n
 }
 
 void TLinkServer::InsertLink(std::int32_t number) {
-    context_.Run([&] {
+    RunCommand([&] {
         const TBrindlewovenTopic& target = *context_.Project().TopicByNumber(number);
         ITextEditor& editor = context_.TextEditor();
         editor.MoveCaretToEnd();

@@ -70,6 +70,12 @@ public:
     void SetIdleCheck(std::function<bool()> idle) { idle_ = std::move(idle); }
     // Called whenever work is queued: the window schedules a Pump.
     void SetWorkQueued(std::function<void()> queued) { workQueued_ = std::move(queued); }
+    // Where the errors of clients' commands go. The window shows them
+    // without a modal box each, so that a client whose commands keep
+    // failing cannot hold it; without one they are shown as any command's.
+    void SetFailureShown(std::function<void(const std::string& text)> shown) {
+        failureShown_ = std::move(shown);
+    }
 
     // A frame from a connection. Commands are queued and run by Pump; other
     // kinds are not for the window and are dropped.
@@ -122,11 +128,13 @@ private:
     std::int32_t CreateTopic(std::string_view text);
     std::int32_t RequestTopic(const TLinkClient& client, std::int32_t number);
     void InsertLink(std::int32_t number);
+    void RunCommand(const std::function<void()>& command);
 
     TEditorContext& context_;
     TSend send_;
     std::function<bool()> idle_;
     std::function<void()> workQueued_;
+    std::function<void(const std::string& text)> failureShown_;
     std::array<TSlot, kSlotCount> slots_{};
     std::deque<TPost> posted_;
     std::deque<TRequest> requests_;

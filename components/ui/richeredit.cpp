@@ -48,6 +48,8 @@ constexpr int kDefaultTabTwips = 720;
 // The characters of the held-back paragraphs laid out in one pass of the
 // event loop.
 constexpr int kRestChunk = 50000;
+// Characters of a paragraph whose layout is kept whole (see KeepCaretLayout).
+constexpr int kLongParagraph = 4096;
 
 // The colour of the dotted line under hidden text.
 const QColor kHiddenMark(128, 128, 128);
@@ -184,6 +186,7 @@ TRicherEdit::TRicherEdit(QWidget* parent) : QTextEdit(parent) {
             FinishLayout();
             ensureCursorVisible();
         }
+        KeepCaretLayout();
     });
     SetDocument(rtf::RtfDocument());
     WatchScrollBars();
@@ -530,6 +533,7 @@ void TRicherEdit::SetDocument(const rtf::RtfDocument& model) {
     fresh->setPageSize(QSizeF(0, 0));
     TRtfObjectRenderer::Install(*fresh);
     HoldBackRest(*fresh);
+    keptLayout_ = QTextCursor();
     // The editor frees its first document itself; the later ones are ours.
     const bool ownsOld = old->parent() == this;
     setDocument(fresh);
@@ -543,6 +547,27 @@ void TRicherEdit::SetDocument(const rtf::RtfDocument& model) {
             FinishLayout();
     });
     setTextCursor(QTextCursor(fresh));
+}
+
+void TRicherEdit::KeepCaretLayout() {
+    // A paragraph's layout throws its shaped text away once its lines are
+    // made, and shapes the whole paragraph again for each paint of a part
+    // of it: the caret blinking in a long one would keep the idle window
+    // busy. The caret's paragraph keeps it while the caret is there, if it
+    // is long; the one it left lets it go (laid out again, without).
+    const QTextBlock block = textCursor().block();
+    const QTextBlock kept = keptLayout_.isNull() ? QTextBlock() : keptLayout_.block();
+    if (kept.isValid() && kept == block)
+        return;
+    if (kept.isValid() && kept.layout()) {
+        kept.layout()->setCacheEnabled(false);
+        document()->markContentsDirty(kept.position(), kept.length());
+    }
+    keptLayout_ = QTextCursor();
+    if (block.isValid() && block.length() > kLongParagraph && block.layout()) {
+        block.layout()->setCacheEnabled(true);
+        keptLayout_ = textCursor();
+    }
 }
 
 // ---- the first screen first

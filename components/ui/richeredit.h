@@ -27,6 +27,7 @@
 // the first frame is painted, and are laid out when the event loop next
 // runs, or at once when a key, the mouse, the caret, a change of the text
 // or a question about lines or scrolling needs them.
+#include <QTextCursor>
 #include <QTextEdit>
 #include <cstdint>
 #include <filesystem>
@@ -192,6 +193,7 @@ private:
     // estimate of the whole text's height, so that the thumb has about its
     // final size from the first frame on; the layout's own range after.
     void EstimateScrollRange();
+    void KeepCaretLayout();
 
     bool redraw_ = true;
     int restStart_ = -1; // the position of the first held-back paragraph
@@ -205,6 +207,8 @@ private:
     std::vector<TParagraphMeasure> paragraphs_;
     std::size_t shownParagraphs_ = 0;
     QTimer* restTimer_ = nullptr;
+    // In the paragraph whose layout KeepCaretLayout keeps, or null.
+    QTextCursor keptLayout_;
 };
 
 } // namespace components::ui

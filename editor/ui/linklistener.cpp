@@ -12,6 +12,10 @@
 #include <QLocalSocket>
 #include <QTimer>
 
+#include "components/messengerseam.h"
+#include "components/ui/ansiqt.h"
+#include "components/ui/messenger.h"
+#include "components/ui/messengerform.h"
 #include "editor/editorcontext.h"
 
 namespace editor::ui {
@@ -63,6 +67,19 @@ TLinkListener::TLinkListener(TEditorContext& context, QObject* parent, std::size
     connect(pumpTimer_, &QTimer::timeout, this, &TLinkListener::Pump);
     server_.SetIdleCheck([] { return QApplication::activeModalWidget() == nullptr; });
     server_.SetWorkQueued([this] { SchedulePump(0); });
+    server_.SetFailureShown([this](const std::string& text) { ShowFailure(text); });
+
+    failureBox_ = std::make_unique<components::ui::TMessenger>();
+    failureBox_->SetBitmapType(components::ui::TMessengerBitmapType::Error);
+    failureBox_->SetCaption(QStringLiteral("Brindlewoven"));
+    components::ui::TMessengerButton& ok = failureBox_->GetButton(1);
+    ok.Caption = QStringLiteral("OK");
+    ok.ModalResult = components::mrOk;
+    ok.Default = true;
+    ok.Cancel = true;
+    ok.Visible = true;
+    connect(failureBox_.get(), &components::ui::TMessenger::OnButtonClick, this,
+            [this] { failureBox_->Close(); });
 }
 
 TLinkListener::~TLinkListener() {
@@ -178,8 +195,37 @@ void TLinkListener::SchedulePump(int delay) {
 }
 
 void TLinkListener::Pump() {
-    if (server_.Pump())
+    const bool busy = server_.Pump();
+    // The count of a burst of failures is laid out once, not once each.
+    if (failureBoxStale_)
+        UpdateFailureBox();
+    if (busy)
         SchedulePump(kBusyRetryMs); // the window is busy: look again soon
+}
+
+bool TLinkListener::FailureBoxOpen() const {
+    return failureBox_->Form() && failureBox_->Form()->isVisible();
+}
+
+void TLinkListener::ShowFailure(const std::string& text) {
+    if (FailureBoxOpen()) {
+        ++laterFailures_;
+        failureBoxStale_ = true;
+        return;
+    }
+    firstFailure_ = text;
+    laterFailures_ = 0;
+    UpdateFailureBox();
+}
+
+void TLinkListener::UpdateFailureBox() {
+    failureBoxStale_ = false;
+    QString text = components::ui::ToQString(firstFailure_);
+    if (laterFailures_ > 0)
+        text += QString("\n\n%1 more commands of linked programs failed since.")
+                    .arg(static_cast<qulonglong>(laterFailures_));
+    failureBox_->SetText(text);
+    failureBox_->Show();
 }
 
 } // namespace editor::ui

@@ -11,6 +11,11 @@
 // commands that wait to run (a client that floods a busy window); past
 // that it is closed like one that left, so memory cannot grow without bound.
 //
+// What a client's command fails with is shown in one modeless box: while
+// it is open, later failures are counted in it instead of queued behind it,
+// so a client whose commands keep failing never holds the window and the
+// other clients are served meanwhile.
+//
 // The socket is "brindlewoven-link" in $XDG_RUNTIME_DIR, or, without one,
 // in a private folder "brindlewoven-<uid>" in the temporary folder. A
 // second running copy serves as "brindlewoven-link-2", and so on.
@@ -26,6 +31,10 @@
 class QLocalServer;
 class QLocalSocket;
 class QTimer;
+
+namespace components::ui {
+class TMessenger;
+}
 
 namespace editor {
 class TEditorContext;
@@ -59,6 +68,9 @@ public:
     QString SocketPath() const;
     // Open connections.
     std::size_t ConnectionCount() const { return connections_.size(); }
+    // The box of failed commands, and whether it is open.
+    components::ui::TMessenger& FailureBox() { return *failureBox_; }
+    bool FailureBoxOpen() const;
 
 private:
     struct TConnection {
@@ -72,6 +84,8 @@ private:
     void Send(std::uint64_t id, const TLinkFrame& frame);
     void SchedulePump(int delay);
     void Pump();
+    void ShowFailure(const std::string& text);
+    void UpdateFailureBox();
 
     TLinkServer server_;
     std::size_t bufferLimit_;
@@ -79,6 +93,10 @@ private:
     QTimer* pumpTimer_ = nullptr;
     std::map<std::uint64_t, std::unique_ptr<TConnection>> connections_;
     std::uint64_t nextId_ = 1;
+    std::unique_ptr<components::ui::TMessenger> failureBox_;
+    std::string firstFailure_;
+    std::size_t laterFailures_ = 0;
+    bool failureBoxStale_ = false;
 };
 
 } // namespace editor::ui

@@ -7,12 +7,15 @@
 #include <QNetworkRequest>
 #include <QSaveFile>
 #include <QTimer>
+#include <memory>
 #include <stdexcept>
+#include <string_view>
 
 #include "components/messengerseam.h"
 #include "components/ui/ansiqt.h"
 #include "components/ui/networkproxy.h"
 #include "platform/codepage.h"
+#include "speller/contentdecoder.h"
 
 namespace speller::ui {
 
@@ -22,6 +25,10 @@ namespace {
 // largest dictionaries a few megabytes.
 constexpr qint64 kMaxCatalogueBytes = 1 << 20;
 constexpr qint64 kMaxDictionaryBytes = qint64(256) << 20;
+// What a reply may hold that was received and not yet read: the network
+// waits for the program to take it, so that an answer larger than the
+// program can write away is never held whole in memory.
+constexpr qint64 kReadBufferBytes = qint64(1) << 20;
 
 QString StatusError(QNetworkReply* reply) {
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -34,10 +41,80 @@ QString StatusError(QNetworkReply* reply) {
     return QString("The server answered %1 %2.").arg(code).arg(reason).trimmed();
 }
 
+QString TooLargeText(qint64 maxBytes) {
+    return maxBytes >= (qint64(1) << 20)
+               ? QString("The file is larger than a dictionary can be (%1 MB).").arg(maxBytes >> 20)
+               : QString("The file is larger than a dictionary can be (%1 bytes).").arg(maxBytes);
+}
+
+// What a reply brings, decoded as its Content-Encoding says and held to a
+// cap as it arrives, handed to a sink piece by piece. The reply is ended
+// at the first piece past the cap, a damaged stream or a sink that fails.
+class TBodyReader {
+public:
+    using TSink = std::function<bool(std::string_view piece)>;
+    TBodyReader(qint64 maxBytes, TSink sink) : maxBytes_(maxBytes), sink_(std::move(sink)) {}
+
+    void Read(QNetworkReply* reply) {
+        const QByteArray data = reply->readAll();
+        if (data.isEmpty() || stopped_)
+            return;
+        raw_ += data.size();
+        try {
+            if (!decoder_)
+                decoder_ = std::make_unique<TContentDecoder>(
+                    reply->rawHeader("Content-Encoding").toStdString());
+            const bool goOn = decoder_->Feed(
+                std::string_view(data.constData(), static_cast<std::size_t>(data.size())),
+                [&](std::string_view piece) {
+                    if (decoded_ + static_cast<qint64>(piece.size()) > maxBytes_) {
+                        tooLarge_ = true;
+                        return false;
+                    }
+                    decoded_ += static_cast<qint64>(piece.size());
+                    return sink_(piece);
+                });
+            if (goOn)
+                return;
+        } catch (const std::runtime_error& error) {
+            error_ = QString::fromStdString(error.what());
+        }
+        stopped_ = true;
+        reply->abort();
+    }
+    // At the end of an answer that came whole: a compressed stream cut off
+    // before its end is damaged.
+    void Finish() {
+        if (stopped_ || !decoder_)
+            return;
+        try {
+            decoder_->Finish();
+        } catch (const std::runtime_error& error) {
+            error_ = QString::fromStdString(error.what());
+        }
+    }
+    bool TooLarge() const { return tooLarge_; }
+    // Why the answer could not be read (its encoding), empty when it could.
+    const QString& Error() const { return error_; }
+    // Bytes as they came over the wire.
+    qint64 Raw() const { return raw_; }
+
+private:
+    qint64 maxBytes_;
+    TSink sink_;
+    std::unique_ptr<TContentDecoder> decoder_;
+    qint64 raw_ = 0;
+    qint64 decoded_ = 0;
+    bool tooLarge_ = false;
+    bool stopped_ = false;
+    QString error_;
+};
+
 } // namespace
 
 THttpDictionaryClient::THttpDictionaryClient(QObject* parent)
-    : QObject(parent), manager_(new QNetworkAccessManager(this)) {
+    : QObject(parent), manager_(new QNetworkAccessManager(this)),
+      maxFileBytes_(kMaxDictionaryBytes) {
     // The proxy settings say which proxy; none is used until they are applied.
     manager_->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
 }
@@ -56,6 +133,10 @@ QNetworkRequest THttpDictionaryClient::MakeRequest(const QString& path) const {
     request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromLatin1(kSpellGetUserAgent));
     request.setRawHeader(
         "Accept", QByteArray(kSpellGetAccept.data(), static_cast<int>(kSpellGetAccept.size())));
+    // Set here, it keeps the network from inflating compressed answers on
+    // its own: it would inflate a whole answer at once and not say why it
+    // failed. TBodyReader inflates them as they are read.
+    request.setRawHeader("Accept-Encoding", "gzip, deflate");
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(5);
@@ -102,6 +183,7 @@ QString THttpDictionaryClient::Wait(QNetworkReply* reply, std::int64_t maxBytes,
             OnWork(done);
     });
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    reply->setReadBufferSize(kReadBufferBytes);
     // The watch, not a timeout that every byte restarts, decides when the
     // server is too slow.
     QTimer tick;
@@ -142,22 +224,23 @@ QString THttpDictionaryClient::Wait(QNetworkReply* reply, std::int64_t maxBytes,
 std::string THttpDictionaryClient::RequestCatalogue() {
     ThrowIfCancelled();
     QNetworkReply* reply = manager_->get(MakeRequest(QString::fromLatin1(kCatalogueRequest)));
-    QByteArray body;
-    bool tooLong = false;
-    const QString error = Wait(reply, kMaxCatalogueBytes, [&](QNetworkReply* r) {
-        body += r->readAll();
-        if (body.size() > kMaxCatalogueBytes && !tooLong) {
-            tooLong = true;
-            r->abort();
-        }
+    std::string body;
+    TBodyReader reader(kMaxCatalogueBytes, [&](std::string_view piece) {
+        body += piece;
+        return true;
     });
+    QString error = Wait(reply, kMaxCatalogueBytes, [&](QNetworkReply* r) { reader.Read(r); });
     reply->deleteLater();
     ThrowIfCancelled();
-    if (tooLong)
+    if (reader.TooLarge())
         throw std::runtime_error("The server's answer is too long for a list of dictionaries.");
+    if (error.isEmpty())
+        reader.Finish();
+    if (!reader.Error().isEmpty())
+        error = reader.Error();
     if (!error.isEmpty())
         throw std::runtime_error(components::ui::FromQString(error));
-    return std::string(body.constData(), static_cast<std::size_t>(body.size()));
+    return body;
 }
 
 void THttpDictionaryClient::Fetch(const std::string& fileName,
@@ -172,28 +255,15 @@ void THttpDictionaryClient::Fetch(const std::string& fileName,
                          QString::fromUtf8(QUrl::toPercentEncoding(
                              QString::fromStdString(platform::Cp1252ToUtf8(fileName))));
     QNetworkReply* reply = manager_->get(MakeRequest(path));
-    qint64 written = 0;
     bool writeFailed = false;
-    bool tooLong = false;
     bool tooSlow = false;
+    TBodyReader reader(maxFileBytes_, [&](std::string_view piece) {
+        const auto size = static_cast<qint64>(piece.size());
+        writeFailed = file.write(piece.data(), size) != size;
+        return !writeFailed;
+    });
     QString error = Wait(
-        reply, kMaxDictionaryBytes,
-        [&](QNetworkReply* r) {
-            const QByteArray data = r->readAll();
-            if (data.isEmpty() || writeFailed || tooLong)
-                return;
-            if (written + data.size() > kMaxDictionaryBytes) {
-                tooLong = true;
-                r->abort();
-                return;
-            }
-            if (file.write(data) != data.size()) {
-                writeFailed = true;
-                r->abort();
-            }
-            written += data.size();
-        },
-        &tooSlow);
+        reply, maxFileBytes_, [&](QNetworkReply* r) { reader.Read(r); }, &tooSlow);
     const bool statusOk = StatusError(reply).isEmpty();
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     reply->deleteLater();
@@ -203,13 +273,18 @@ void THttpDictionaryClient::Fetch(const std::string& fileName,
     }
     if (writeFailed)
         error = file.errorString();
-    else if (tooLong)
-        error = QString("The file is larger than a dictionary can be (%1 MB).")
-                    .arg(kMaxDictionaryBytes >> 20);
-    else if (statusOk && !tooSlow && length.isValid() && length.toLongLong() != written)
+    else if (reader.TooLarge())
+        error = TooLargeText(maxFileBytes_);
+    else if (!reader.Error().isEmpty())
+        error = reader.Error();
+    else if (statusOk && !tooSlow && length.isValid() && length.toLongLong() != reader.Raw())
         error = QString("The transfer broke off after %1 of %2 bytes.")
-                    .arg(written)
+                    .arg(reader.Raw())
                     .arg(length.toLongLong());
+    if (error.isEmpty()) {
+        reader.Finish();
+        error = reader.Error();
+    }
     if (!error.isEmpty()) {
         file.cancelWriting();
         throw std::runtime_error(components::ui::FromQString(error));

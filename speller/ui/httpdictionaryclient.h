@@ -35,6 +35,8 @@ public:
     // The slowest transfer that is let go on (tests shorten the window).
     void SetLimits(const TTransferLimits& limits) { limits_ = limits; }
     const TTransferLimits& Limits() const { return limits_; }
+    // The largest file taken (tests make it small).
+    void SetMaxFileBytes(std::int64_t bytes) { maxFileBytes_ = bytes; }
     // Used by every later request.
     void ApplyProxy(const components::TProxySettings& settings);
 
@@ -66,6 +68,7 @@ private:
     QNetworkAccessManager* manager_ = nullptr;
     QString server_;
     TTransferLimits limits_;
+    std::int64_t maxFileBytes_;
     QNetworkReply* current_ = nullptr;
     bool cancelled_ = false;
 };

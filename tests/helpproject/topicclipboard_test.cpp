@@ -157,14 +157,31 @@ TEST(TopicClipboardTest, RefusesHostileRecordsAndChangesNothing) {
         const char* prefix = "The clipboard does not hold a valid topic";
     };
     const std::uint32_t fits = static_cast<std::uint32_t>(good.size() - 2568);
-    // A record of `size` bytes, its text filling it.
+    // A record of `size` bytes, its text filling it with lines of 1,000
+    // characters.
     auto recordOfSize = [&](std::size_t size) {
         std::string record = good.substr(0, 2564);
-        record.append(size - 2568, 'x');
+        for (std::size_t i = 0; i < size - 2568; ++i)
+            record += i % 1002 < 1000 ? 'x' : (i % 1002 == 1000 ? '\r' : '\n');
         record.append(4, '\0');
         for (int i = 0; i < 4; ++i)
             record[2560 + i] = static_cast<char>(((size - 2568) >> (8 * i)) & 0xFF);
         return record;
+    };
+    // A record whose text is `text`.
+    auto withText = [&](const std::string& text) {
+        TBrindlewovenTopic topic(1, "Pasted");
+        std::string record = SaveToClipboardData(topic);
+        record.replace(2564, 0, text);
+        for (int i = 0; i < 4; ++i)
+            record[2560 + i] = static_cast<char>((text.size() >> (8 * i)) & 0xFF);
+        return record;
+    };
+    auto repeat = [](std::string_view piece, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i)
+            out += piece;
+        return out;
     };
     const Case cases[] = {
         {"empty block", std::string(), "the record has 0 bytes, at least 2568 are needed"},
@@ -178,6 +195,20 @@ TEST(TopicClipboardTest, RefusesHostileRecordsAndChangesNothing) {
          "does not fit in a record"},
         {"over the paste limit", recordOfSize(TopicClipboardMaxSize + 1),
          "its record has 16777217 bytes; at most 16 MiB (16777216 bytes) can be pasted",
+         "The topic on the clipboard is too large to paste"},
+        {"empty lines past the paragraph limit", withText(repeat("\r\n", 250'001)),
+         "its text has 250001 paragraphs; at most 250000 can be pasted",
+         "The topic on the clipboard is too large to paste"},
+        {"RTF paragraphs and cells past the paragraph limit",
+         withText("{\\rtf1 " + repeat("\\par ", 125'000) + repeat("\\cell\\row", 62'500) + "}"),
+         "its text has 250001 paragraphs", "The topic on the clipboard is too large to paste"},
+        {"a plain line past the paragraph length", withText(std::string(65'537, 'x') + "\r\n"),
+         "a paragraph of its text has 65537 characters; at most 65536 can be pasted",
+         "The topic on the clipboard is too large to paste"},
+        {"an RTF paragraph past the paragraph length",
+         withText("{\\rtf1 {\\b " + std::string(30'000, 'w') + "}\\line " +
+                  repeat("\\'e9", 35'536) + "\\par}"),
+         "a paragraph of its text has 65537 characters",
          "The topic on the clipboard is too large to paste"},
     };
     for (const auto& c : cases) {
@@ -197,13 +228,26 @@ TEST(TopicClipboardTest, RefusesHostileRecordsAndChangesNothing) {
         EXPECT_EQ(target.Text, TStringList{"keep"});
         EXPECT_EQ(target.HtmlParagraphCache, TStringList{"cache"});
     }
+    // Paragraphs up to the limit are pasted, and an escaped "\\par" is none.
+    TBrindlewovenTopic many(40, "");
+    LoadFromClipboardData(many, withText(std::string(250'000, '\n')));
+    EXPECT_EQ(many.Text.size(), 250'000u);
+    LoadFromClipboardData(
+        many, withText("{\\rtf1 " + repeat(repeat("\\\\par ", 10) + "\\par ", 26'000) + "}\r\n"));
+    EXPECT_EQ(many.Text.size(), 1u);
+    // What is not shown (fonts, a picture's data) is no paragraph's text.
+    LoadFromClipboardData(many, withText("{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\*\\shppict{\\pict " +
+                                         std::string(300'000, 'a') + "}}" +
+                                         std::string(65'536, 'w') + "\\par}"));
+    EXPECT_EQ(many.Text.size(), 1u);
     // A block larger than the record (as clipboard memory may be) is fine,
     // and so is a record of the largest size pasting takes.
     TBrindlewovenTopic target(40, "");
     LoadFromClipboardData(target, good + std::string(100, 'z'));
     EXPECT_EQ(target.Text, FilledTopic().Text);
     LoadFromClipboardData(target, recordOfSize(TopicClipboardMaxSize));
-    EXPECT_EQ(target.Text, TStringList{std::string(TopicClipboardMaxSize - 2568, 'x')});
+    EXPECT_EQ(target.Text.size(), (TopicClipboardMaxSize - 2568 + 1001) / 1002);
+    EXPECT_EQ(target.Text.front(), std::string(1000, 'x'));
 }
 
 TEST(TopicClipboardTest, FieldsEndAtAZeroAndLoseControlCharacters) {

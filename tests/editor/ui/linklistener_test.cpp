@@ -14,6 +14,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "components/ui/messenger.h"
+#include "components/ui/messengerform.h"
 #include "editor/linkprotocol.h"
 #include "editor/topiceditor.h"
 #include "editor/ui/projectactions.h"
@@ -246,6 +248,50 @@ TEST_F(LinkListenerTest, AnotherProjectSendsItsList) {
     const std::optional<TLinkFrame> list = client.Next();
     ASSERT_TRUE(list);
     EXPECT_EQ(list->Payload, std::string("<new topic> (10)") + '\0');
+}
+
+// A client whose commands keep failing: one modeless box says the first
+// error and counts the rest, no modal box stacks up, and another client is
+// answered while the flood runs and the box stays open.
+TEST_F(LinkListenerTest, FailingCommandsShowOneBoxAndOthersAreServed) {
+    editor::ui::TLinkListener& listener = form->LinkListener();
+    TTestClient other(path);
+    other.Command(2, TLinkServer::cmRegister);
+    ExpectResult(other.Next(), 2, TLinkServer::cmRegister, 1);
+    ASSERT_TRUE(other.Next());
+
+    TTestClient flood(path);
+    std::string burst;
+    for (int i = 0; i < 1000; ++i)
+        burst += editor::EncodeLinkFrame(
+            {TLinkFrameKind::Command, 9, TLinkServer::cmInsertLink, 0, NumberData(999999)});
+    ASSERT_TRUE(flood.TrySend(burst));
+    other.Command(2, TLinkServer::cmShowTopic, NumberData(30));
+    ExpectResult(other.Next(), 2, TLinkServer::cmShowTopic, 1);
+    std::size_t results = 0;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (results += flood.Drain()) >= 1000; }, 10000))
+        << results << " results";
+    QApplication::processEvents();
+
+    EXPECT_TRUE(messenger.Records.empty()); // no modal box at all
+    ASSERT_TRUE(listener.FailureBoxOpen());
+    const QString text = listener.FailureBox().Lines().join('\n');
+    EXPECT_TRUE(text.startsWith("No such topic")) << text.toStdString();
+    EXPECT_TRUE(text.contains("999 more")) << text.toStdString();
+    int boxes = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        boxes += widget->isVisible() && qobject_cast<components::ui::TMessengerForm*>(widget);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(Current(), 30);
+    EXPECT_EQ(editortest::EditorText(*form).find("linkID"), std::string::npos);
+
+    // Closed, the box opens afresh for the next failure, without a count.
+    listener.FailureBox().Close();
+    flood.Command(9, TLinkServer::cmInsertLink, NumberData(999999));
+    ExpectResult(flood.Next(), 9, TLinkServer::cmInsertLink, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listener.FailureBoxOpen(); }));
+    EXPECT_EQ(listener.FailureBox().Lines().join('\n'), "No such topic");
+    listener.FailureBox().Close();
 }
 
 TEST_F(LinkListenerTest, ASecondCopyServesOnItsOwnName) {

@@ -222,6 +222,74 @@ TEST_F(FormSpellGetTest, BrokenTransfersNeverReplaceAGoodFile) {
     }
 }
 
+// Answers past the cap are refused as they come, never taken whole, and a
+// compressed answer the program cannot inflate says why: too large or
+// damaged.
+TEST_F(FormSpellGetTest, AnswersPastTheCapAreRefusedWithTheReason) {
+    constexpr std::uint64_t kTwoGigabytes = std::uint64_t{2} << 30;
+    dictserver::TReply huge = Text(std::string(64 * 1024, 'x'));
+    huge.RepeatedTo = kTwoGigabytes;
+    dictserver::TReply bomb = Text(dictserver::Gzip(std::string(std::size_t{1} << 20, '\0'), 300));
+    bomb.Headers = {{"Content-Encoding", "gzip"}};
+    dictserver::TReply damaged = Text(dictserver::Gzip(std::string(200000, 'w')));
+    damaged.Body.replace(20, 200, std::string(200, '\xff'));
+    damaged.Headers = {{"Content-Encoding", "gzip"}};
+    dictserver::TReply cutOff = Text(dictserver::Gzip(std::string(200000, 'w')));
+    cutOff.Body.resize(cutOff.Body.size() / 2);
+    cutOff.Headers = {{"Content-Encoding", "gzip"}};
+    dictserver::TReply brotli = Text("\x0b\x02\x80hello\x03");
+    brotli.Headers = {{"Content-Encoding", "br"}};
+    struct Case {
+        const char* name;
+        dictserver::TReply reply;
+        std::int64_t cap;
+        const char* reason;
+    } cases[] = {
+        {"2 GB", huge, 1 << 20, "larger than a dictionary can be (1 MB)"},
+        {"inflates past the cap", bomb, std::int64_t{16} << 20,
+         "The file is larger than a dictionary can be (16 MB)."},
+        {"damaged", damaged, std::int64_t{256} << 20,
+         "The server's compressed answer is damaged: "},
+        {"cut off", cutOff, std::int64_t{256} << 20,
+         "The server's compressed answer is damaged: it ends before its stream does."},
+        {"unknown encoding", brotli, std::int64_t{256} << 20,
+         "The server's answer is in an encoding the program does not read (br)."},
+    };
+    form_->RequestCatalogue();
+    // A dictionary that comes compressed is installed as it is.
+    const std::string english = ReadBytes(dir_ / "server" / "en.dic");
+    dictserver::TReply compressed = Text(dictserver::Gzip(english));
+    compressed.Headers = {{"Content-Encoding", "gzip"}};
+    Answer("/spell/en.dic", compressed);
+    messenger_.Records.clear();
+    Choose("English");
+    form_->BtnInstallClick();
+    ASSERT_TRUE(Errors().empty()) << Errors()[0];
+    EXPECT_EQ(ReadBytes(dir_ / "dicts" / "en.dic"), english);
+    Choose("English");
+    form_->BtnUninstallClick();
+    ASSERT_EQ(Rows(), (W{"English=no", "Deutsch=no"}));
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messenger_.Records.clear();
+        form_->Client().SetMaxFileBytes(c.cap);
+        Answer("/spell/en.dic", c.reply);
+        const std::uint64_t sentBefore = server_->BodyBytesSent();
+        Choose("English");
+        form_->BtnInstallClick();
+        ASSERT_EQ(Errors().size(), 1u);
+        EXPECT_EQ(Errors()[0].rfind("Unable to download dictionary file en.dic", 0), 0u);
+        EXPECT_NE(Errors()[0].find(c.reason), std::string::npos) << Errors()[0];
+        // Nothing more than a reason after the colon.
+        EXPECT_EQ(Errors()[0].find("failed: \n"), std::string::npos) << Errors()[0];
+        EXPECT_EQ(Rows(), (W{"English=no", "Deutsch=no"}));
+        EXPECT_FALSE(fs::exists(dir_ / "dicts" / "en.dic"));
+        // Ended at the cap: the server was left with nearly all of it unsent.
+        EXPECT_LT(server_->BodyBytesSent() - sentBefore, std::uint64_t{64} << 20);
+    }
+}
+
 // The test server playing a hostile one: the user's word list and the
 // dictionary of the installed language stay byte for byte whatever it
 // offers, a trickle ends by the rate rule, garbage is refused.

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -378,7 +379,8 @@ void TDictServer::Serve(int socket) {
     }
 
     const TReply reply = Answer(request);
-    const std::size_t declared = reply.DeclaredLength.value_or(reply.Body.size());
+    const std::uint64_t declared =
+        reply.RepeatedTo > 0 ? reply.RepeatedTo : reply.DeclaredLength.value_or(reply.Body.size());
     std::string headers = "HTTP/1.1 " + std::to_string(reply.Status) + " " + reply.Reason +
                           "\r\nContent-Type: " + reply.ContentType +
                           "\r\nContent-Length: " + std::to_string(declared) +
@@ -390,7 +392,9 @@ void TDictServer::Serve(int socket) {
         return;
     if (reply.TrickleIntervalMs > 0) {
         const std::string_view body =
-            std::string_view(reply.Body).substr(0, std::min(declared, reply.Body.size()));
+            std::string_view(reply.Body)
+                .substr(0, static_cast<std::size_t>(
+                               std::min<std::uint64_t>(declared, reply.Body.size())));
         for (char byte : body) {
             if (!SendAll(socket, std::string_view(&byte, 1)))
                 return; // the client went away
@@ -402,14 +406,51 @@ void TDictServer::Serve(int socket) {
         ::shutdown(socket, SHUT_WR);
         return;
     }
+    if (reply.RepeatedTo > 0 && !reply.Body.empty()) {
+        for (std::uint64_t left = reply.RepeatedTo; left > 0;) {
+            const std::size_t part =
+                static_cast<std::size_t>(std::min<std::uint64_t>(left, reply.Body.size()));
+            if (stopping_ || !SendAll(socket, std::string_view(reply.Body).substr(0, part)))
+                return; // the client went away
+            bodyBytesSent_ += part;
+            left -= part;
+        }
+        ::shutdown(socket, SHUT_WR);
+        return;
+    }
     if (reply.Stall) {
         SendAll(socket, std::string_view(reply.Body).substr(0, reply.Body.size() / 2));
         std::unique_lock lock(mutex_);
         stopped_.wait(lock, [this] { return stopping_.load(); });
         return;
     }
-    SendAll(socket, std::string_view(reply.Body).substr(0, std::min(declared, reply.Body.size())));
+    const std::string_view body =
+        std::string_view(reply.Body)
+            .substr(0,
+                    static_cast<std::size_t>(std::min<std::uint64_t>(declared, reply.Body.size())));
+    if (SendAll(socket, body))
+        bodyBytesSent_ += body.size();
     ::shutdown(socket, SHUT_WR);
+}
+
+std::string Gzip(std::string_view piece, std::uint64_t times) {
+    z_stream stream{};
+    deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string out;
+    char buffer[64 * 1024];
+    for (std::uint64_t i = 0; i < times; ++i) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
+        stream.avail_in = static_cast<uInt>(piece.size());
+        const int flush = i + 1 == times ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(buffer);
+            stream.avail_out = sizeof(buffer);
+            deflate(&stream, flush);
+            out.append(buffer, sizeof(buffer) - stream.avail_out);
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return out;
 }
 
 } // namespace dictserver

@@ -44,6 +44,10 @@ struct TReply {
     // Above 0: the body goes one byte at a time, this many milliseconds
     // apart (a server that trickles).
     int TrickleIntervalMs = 0;
+    // Above 0: the body is sent over and over until this many bytes went
+    // (and Content-Length says so): an answer of gigabytes that the server
+    // never holds.
+    std::uint64_t RepeatedTo = 0;
 };
 
 // The languages a hostile server adds to the catalogue, each named after
@@ -91,6 +95,8 @@ public:
     void RequireProxyAuthentication(std::string user, std::string password);
     // The requests received so far.
     std::vector<TRequest> Requests() const;
+    // The bytes of bodies sent so far.
+    std::uint64_t BodyBytesSent() const { return bodyBytesSent_; }
 
     void Stop();
 
@@ -104,6 +110,7 @@ private:
     int listener_ = -1;
     std::uint16_t port_ = 0;
     std::atomic<bool> stopping_{false};
+    std::atomic<std::uint64_t> bodyBytesSent_{0};
     mutable std::mutex mutex_;
     std::condition_variable stopped_;
     std::function<std::optional<TReply>(const TRequest&)> override_;
@@ -115,5 +122,8 @@ private:
 };
 
 std::string Base64(std::string_view bytes);
+// `piece` `times` over as one gzip stream (a compressed answer's body),
+// made piece by piece: a stream that inflates to gigabytes needs no more.
+std::string Gzip(std::string_view piece, std::uint64_t times = 1);
 
 } // namespace dictserver
