@@ -4,7 +4,7 @@
 // is the .hpj followed by the headers it may include, split at "\x01"; an
 // include takes the part its name's length points at, so that headers
 // include themselves and each other. Beyond "no crash, no hang" it checks
-// that every header is read once, however often it is included.
+// that every name is read once, however often it is included.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "helpproject/import/hpjfile.h"
+#include "platform/codepage.h"
 
 using namespace helpproject;
 
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return std::nullopt;
         }
         key = "part" + std::to_string(part);
-        ++reads[key];
+        ++reads[platform::AnsiLowerCase(name)];
         return std::string(parts[part]);
     };
     const THpjFile hpj = ParseHpj(parts[0], reader);
