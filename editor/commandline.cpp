@@ -207,7 +207,6 @@ int ExportWebHelpRun(const TCommandLine& line, TProjectCommands& commands,
     return kExitBuilt;
 }
 
-
 int MakeRun(const TCommandLine& line, TMakePipeline& make, TProjectCommands& commands,
             const TCommandLineServices& services) {
     switch (make.MakeHelpFile(!line.Quiet)) {

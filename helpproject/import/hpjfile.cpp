@@ -121,8 +121,9 @@ public:
 private:
     void Include(const std::string& name, int depth) {
         if (depth > kMaxMapIncludeDepth) {
-            Warn(name, name, "it is included more than " + std::to_string(kMaxMapIncludeDepth) +
-                                 " levels deep");
+            Warn(name, name,
+                 "it is included more than " + std::to_string(kMaxMapIncludeDepth) +
+                     " levels deep");
             return;
         }
         // A name met before names the same file: it is not read again.
@@ -163,8 +164,8 @@ private:
 
     THpjFile& hpj_;
     const THpjIncludeReader& readInclude_;
-    std::vector<std::string> open_;             // the files being read, outermost first
-    std::unordered_set<std::string> read_;      // every file read
+    std::vector<std::string> open_;        // the files being read, outermost first
+    std::unordered_set<std::string> read_; // every file read
     std::unordered_set<std::string> warned_;
     std::unordered_map<std::string, std::string> keys_; // lower-cased name -> key
 };

@@ -181,7 +181,8 @@ TEST_F(WinHelpImportErrors, UnreadableContentsFileIsReportedAndImportGoesOn) {
 // An import that stops shows what it left out as one message to close
 // before its error comes, never a warning left open under the error.
 TEST_F(WinHelpImportErrors, WarningsOfAStoppedImportComeBeforeItsError) {
-    Write("p.hpj", "[FILES]\r\nt.rtf\r\ngone.rtf\r\n[MAP]\r\n#include <ids.h>\r\n#include <x.h>\r\n");
+    Write("p.hpj",
+          "[FILES]\r\nt.rtf\r\ngone.rtf\r\n[MAP]\r\n#include <ids.h>\r\n#include <x.h>\r\n");
     Write("t.rtf", kTopicRtf);
     components::TScriptedMessenger messenger;
     EXPECT_TRUE(ImportError(&messenger).starts_with("Cannot find the topic file \"gone.rtf\""));

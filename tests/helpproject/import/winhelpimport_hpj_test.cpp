@@ -65,10 +65,10 @@ TEST(WinHelpImportHpj, RepeatedRootsAllCountInOrder) {
     // A file is looked for below each folder, then by its bare name beside
     // the .hpj and in each folder; each place once.
     EXPECT_EQ(HpjFileCandidates("sub\\a.rtf", HpjRootFolders(hpj, base), base),
-              (std::vector<std::filesystem::path>{
-                  "/help/sub/a.rtf", "/help/rtf/sub/a.rtf", "/help/more/sub/a.rtf",
-                  "/help/last/sub/a.rtf", "/help/a.rtf", "/help/rtf/a.rtf", "/help/more/a.rtf",
-                  "/help/last/a.rtf"}));
+              (std::vector<std::filesystem::path>{"/help/sub/a.rtf", "/help/rtf/sub/a.rtf",
+                                                  "/help/more/sub/a.rtf", "/help/last/sub/a.rtf",
+                                                  "/help/a.rtf", "/help/rtf/a.rtf",
+                                                  "/help/more/a.rtf", "/help/last/a.rtf"}));
     // A full path of another machine: there, then by its name.
     EXPECT_EQ(HpjFileCandidates("C:\\Some\\Where\\ids.h", {"/help/rtf"}, base),
               (std::vector<std::filesystem::path>{"/Some/Where/ids.h", "/help/ids.h",
@@ -123,14 +123,15 @@ TEST(WinHelpImportHpj, MapIncludesReadTheirDefinesWhereTheyStand) {
     // with one warning for each.
     EXPECT_EQ(std::count(asked.begin(), asked.end(), "self.h"), 1);
     EXPECT_EQ(std::count(asked.begin(), asked.end(), "app.hm"), 1);
-    EXPECT_EQ(hpj.Warnings,
-              (TStringList{"The file \"C:\\MSDEV\\include\\afxhelp.hm\" that [MAP] includes was "
-                           "not read: not found",
-                           "The file \"self.h\" that [MAP] includes was not read: it includes itself",
-                           "The file \"dialogs.hm\" that [MAP] includes was not read: it was "
-                           "already read",
-                           "The file \"app.hm\" that [MAP] includes was not read: it was already "
-                           "read"}));
+    EXPECT_EQ(
+        hpj.Warnings,
+        (TStringList{"The file \"C:\\MSDEV\\include\\afxhelp.hm\" that [MAP] includes was "
+                     "not read: not found",
+                     "The file \"self.h\" that [MAP] includes was not read: it includes itself",
+                     "The file \"dialogs.hm\" that [MAP] includes was not read: it was "
+                     "already read",
+                     "The file \"app.hm\" that [MAP] includes was not read: it was already "
+                     "read"}));
     // Without a reader an include is a warning too.
     EXPECT_EQ(ParseHpj("[MAP]\r\n#include <x.h>\r\n").Warnings.size(), 1u);
 }

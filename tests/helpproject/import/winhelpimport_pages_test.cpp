@@ -129,7 +129,8 @@ TEST(WinHelpImportPages, HotspotsBecomeCodesHoweverTheirFormatWasSet) {
         {"a blank between a popup and its target", "{\\ul Alpha}{ }{\\v gloss}.",
          "{\\ul Alpha}{ }\\{linkID=40\\}."},
         {"hidden text that starts a paragraph", "\\pard {\\v gloss}Text\\par", "\\pard Text\\par"},
-        {"a jump ended by a paragraph", "{\\uldb Edit}\\par {\\v gloss}Text", "{\\strike Edit}\\par Text"},
+        {"a jump ended by a paragraph", "{\\uldb Edit}\\par {\\v gloss}Text",
+         "{\\strike Edit}\\par Text"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ConvertHotspots(c.rtf, lookup), c.converted) << c.name;

@@ -175,8 +175,7 @@ TEST_F(WordProject, OptionsAndFootnotes) {
         std::string got, expected;
     } fields[] = {
         {"COMPRESS=12 Hall Zeck", project->Compress ? "yes" : "no", "yes"},
-        {"both BMROOT lines, the ROOT folders and the .hpj's, as full paths",
-         project->BitmapPaths,
+        {"both BMROOT lines, the ROOT folders and the .hpj's, as full paths", project->BitmapPaths,
          kFixture.string() + "," + (kFixture / "pics").string() + "," +
              (kFixture / "rtf").string()},
         {"LCID=0x419", project->LocaleID, "0x0419   Russian"},
@@ -329,8 +328,8 @@ void Write(const fs::path& path, const std::string& text) {
 const std::string kRtfHead = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\r\n";
 
 std::string Topic(const std::string& id, const std::string& title, const std::string& body) {
-    return "#{\\footnote " + id + "}" + (title.empty() ? "" : "${\\footnote " + title + "}") +
-           " " + body + "\\par\r\n\\page\r\n";
+    return "#{\\footnote " + id + "}" + (title.empty() ? "" : "${\\footnote " + title + "}") + " " +
+           body + "\\par\r\n\\page\r\n";
 }
 
 // Imports `hpj`: the project, and its messenger's records.
@@ -373,7 +372,8 @@ TEST(WordProjectFaults, SampleRoundTripKeepsTargetsAndLinks) {
     sample.LoadFromFile(BW_SOURCE_DIR "/examples/sample/sample.bwv", nullptr);
     sample.Compiler = THelpCompiler::WinHelp32;
     const TWinHelpSourceFiles first{(folder.Path() / "a" / "sample.hpj").string(),
-                                    (folder.Path() / "a" / "sample.rtf").string(), {}};
+                                    (folder.Path() / "a" / "sample.rtf").string(),
+                                    {}};
     fs::create_directories(folder.Path() / "a");
     WriteWinHelpSources(sample, first, false);
 
@@ -382,8 +382,8 @@ TEST(WordProjectFaults, SampleRoundTripKeepsTargetsAndLinks) {
     imported->Compiler = THelpCompiler::WinHelp32;
     imported->FileName = (folder.Path() / "b" / "re.bwv").string();
     fs::create_directories(folder.Path() / "b");
-    const TWinHelpSourceFiles second{(folder.Path() / "b" / "re.hpj").string(),
-                                     (folder.Path() / "b" / "re.rtf").string(), {}};
+    const TWinHelpSourceFiles second{
+        (folder.Path() / "b" / "re.hpj").string(), (folder.Path() / "b" / "re.rtf").string(), {}};
     WriteWinHelpSources(*imported, second, false);
 
     ASSERT_EQ(imported->TopicCount(), sample.TopicCount());
@@ -415,8 +415,7 @@ TEST(WordProjectFaults, SampleRoundTripKeepsTargetsAndLinks) {
 TEST(WordProjectFaults, ProjectSavedElsewhereFindsPicturesAndHeaders) {
     platform::TempFolder folder("bwelsewhere");
     const fs::path src = folder.Path() / "src";
-    const std::string picture =
-        platform::ReadFileBytes(BW_SOURCE_DIR "/examples/sample/cup.bmp");
+    const std::string picture = platform::ReadFileBytes(BW_SOURCE_DIR "/examples/sample/cup.bmp");
     Write(src / "art" / "inbmroot.bmp", picture);
     Write(src / "rtf" / "inroot.bmp", picture);
     Write(src / "beside.bmp", picture);
@@ -431,7 +430,7 @@ TEST(WordProjectFaults, ProjectSavedElsewhereFindsPicturesAndHeaders) {
           kRtfHead +
               Topic("IDH_FAR", "Far",
                     "\\{bmc inbmroot.bmp\\} \\{bmc inroot.bmp\\} \\{bmc beside.bmp\\} "
-                    "\\{bmc gone.bmp\\} next") +
+                    "\\{bmc gone.bmp\\}\r\nnext") +
               Topic("IDH_SELF", "Self", "Text") + "}");
 
     components::TScriptedMessenger messenger;
