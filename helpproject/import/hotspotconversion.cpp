@@ -450,7 +450,7 @@ std::string ConvertButtons(const std::string& text, const TLinkLookup& lookup) {
         out +=
             "\\{" +
             RtfEscape(code.keyword + code.value.substr(0, comma + 1) + std::to_string(it->second)) +
-            "\\}";
+            "\\}" + code.groupBraces; // the document's groups stay as they were
         done = code.end;
     }
     if (done == 0)

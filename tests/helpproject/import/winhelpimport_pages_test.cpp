@@ -129,6 +129,8 @@ TEST(WinHelpImportPages, HotspotsBecomeCodesHoweverTheirFormatWasSet) {
         {"a blank between a popup and its target", "{\\ul Alpha}{ }{\\v gloss}.",
          "{\\ul Alpha}{ }\\{linkID=40\\}."},
         {"hidden text that starts a paragraph", "\\pard {\\v gloss}Text\\par", "\\pard Text\\par"},
+        {"a button's jump that a group splits: the group's braces stay",
+         "\\{button Go,JI(`',`{\\b gloss')\\}}", "\\{button Go,40\\}{}"},
         {"a jump ended by a paragraph", "{\\uldb Edit}\\par {\\v gloss}Text",
          "{\\strike Edit}\\par Text"},
     };
