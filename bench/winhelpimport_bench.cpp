@@ -4,7 +4,8 @@
 // the way Word-era tools wrote them, reporting time and the process's peak
 // memory (run it alone, --benchmark_filter=WordProject, for a peak of its
 // own; TMPDIR=/dev/shm keeps the disk's flushes of the pages out of the
-// time).
+// time); and the import of a [MAP] header that includes itself again and
+// again.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -220,5 +221,32 @@ void BM_ImportAndMakeWordProject(benchmark::State& state) {
     state.counters["peak_MB"] = PeakMegabytes();
 }
 BENCHMARK(BM_ImportAndMakeWordProject)->Arg(400)->Unit(benchmark::kMillisecond);
+
+// A [MAP] header of 252 bytes that includes itself on each of its lines
+// (the argument: how many), with the process's peak memory (run it alone,
+// --benchmark_filter=FanOut).
+void BM_ImportFanOutHeader(benchmark::State& state) {
+    const std::string folder = Folder() + "/fanout";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/x.hpj", std::ios::binary)
+        << "[FILES]\r\nx.rtf\r\n[MAP]\r\n#include \"self.hm\"\r\n";
+    {
+        std::ofstream header(folder + "/self.hm", std::ios::binary);
+        for (int i = 0; i < state.range(0); ++i)
+            header << "#include \"self.hm\"\r\n";
+        header << "#define IDH_X 12\r\n";
+    }
+    std::ofstream(folder + "/x.rtf", std::ios::binary)
+        << "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}#{\\footnote IDH_X} Text\\par}";
+    for (auto _ : state) {
+        TBrindlewovenProject project;
+        project.DeleteTopic(10);
+        ImportWinHelpProject(project, folder + "/x.hpj");
+        if (!project.FindTopic(12))
+            state.SkipWithError("number lost");
+    }
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+BENCHMARK(BM_ImportFanOutHeader)->Arg(6)->Arg(10)->Unit(benchmark::kMillisecond);
 
 } // namespace

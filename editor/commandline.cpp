@@ -175,6 +175,13 @@ TRunDecision DecideRun(const std::vector<std::string>& args,
 
 namespace {
 
+// A quiet run that succeeds shows no Error Log: the pictures no folder held
+// are named on their own, or nobody would learn of them.
+void NameMissingImages(components::IMessenger& messenger, const std::vector<std::string>& missing) {
+    for (const std::string& name : missing)
+        messenger.Warning("Missing image: " + name);
+}
+
 int ExportWebHelpRun(const TCommandLine& line, TProjectCommands& commands,
                      const TCommandLineServices& services) {
     auto& messenger = commands.Messenger();
@@ -192,7 +199,9 @@ int ExportWebHelpRun(const TCommandLine& line, TProjectCommands& commands,
         // Never the project itself or a picture it shows, nor a FIFO, a
         // device or a folder.
         helpproject::CheckWebHelpOutput(project);
-        commands.ExportWebHelp();
+        const helpproject::TBuildReport report = commands.ExportWebHelp();
+        if (line.Quiet)
+            NameMissingImages(messenger, report.MissingImages);
     } catch (const helpproject::EWebOutputRefused& error) {
         messenger.ShowMessage(TMessageKind::Error, "Error", error.what());
         return FailureCode(kExitBadInput, services);
@@ -202,9 +211,12 @@ int ExportWebHelpRun(const TCommandLine& line, TProjectCommands& commands,
     return kExitBuilt;
 }
 
-int MakeRun(const TCommandLine& line, TMakePipeline& make, const TCommandLineServices& services) {
+int MakeRun(const TCommandLine& line, TMakePipeline& make, TProjectCommands& commands,
+            const TCommandLineServices& services) {
     switch (make.MakeHelpFile(!line.Quiet)) {
     case TMakeOutcome::Built:
+        if (line.Quiet)
+            NameMissingImages(commands.Messenger(), make.LastBuild().Report.MissingImages);
         return kExitBuilt;
     case TMakeOutcome::NotProduced:
         return kExitBuildFailed;
@@ -276,7 +288,7 @@ TCommandLineResult RunCommandLine(const TCommandLine& line, TProjectCommands& co
     }
     try {
         result.ExitCode = line.WebHelp ? ExportWebHelpRun(line, commands, services)
-                                       : MakeRun(line, make, services);
+                                       : MakeRun(line, make, commands, services);
     } catch (const components::EAbort&) {
         result.ExitCode = FailureCode(kExitBuildFailed, services);
     } catch (const std::exception& error) {

@@ -2,6 +2,7 @@
 
 #include "components/rtf/rtfedit.h"
 #include "platform/codepage.h"
+#include "platform/textutil.h"
 
 namespace helpproject {
 
@@ -129,6 +130,14 @@ std::string TBrindlewovenTopic::HtmlFileName() const {
 
 std::string TBrindlewovenTopic::HtmlTopicID() const {
     return PageNameOfID(TopicID).empty() ? AutomaticID(Number) : TopicID;
+}
+
+std::string TBrindlewovenTopic::DisplayTitle() const {
+    if (!platform::TrimControlView(Title).empty())
+        return Title;
+    if (!platform::TrimControlView(TopicID).empty())
+        return TopicID;
+    return std::to_string(Number);
 }
 
 std::string TBrindlewovenTopic::GetHtmlFileName() {

@@ -36,6 +36,10 @@ public:
     // kMaxPageNameBytes (as a UTF-8 file name) keeps its start and ends in
     // "_" and eight hex digits of a hash of the whole name.
     std::string HtmlFileName() const;
+    // The name the topic is listed and titled under: its title, else (a
+    // topic imported without one) its context string, else its number, so
+    // that no entry is left with nothing to click.
+    std::string DisplayTitle() const;
     static constexpr std::size_t kMaxPageNameBytes = 160;
     // The ID the HTML outputs file the topic under: TopicID, or the
     // automatic ID when nothing of TopicID can name a page.

@@ -209,9 +209,10 @@ private:
         const rtf::DestinationText text = rtf::TextOfDestination(t.name, starred_);
         if (text == rtf::DestinationText::Text)
             return false;
-        if (text == rtf::DestinationText::Object)
+        if (text == rtf::DestinationText::Object) {
             Visible();
-        else
+            hotspot_ = true; // a picture is a hotspot as it stands
+        } else
             groups_.back().kept = true;
         stylesheet_ = t.Is("stylesheet");
         verbatim_ = 1;
@@ -276,6 +277,7 @@ private:
     void ControlWord(const rtf::Token& t) {
         if (IsBreakWord(t.name)) {
             Visible();
+            hotspot_ = false;
             out_.Raw(t);
             return;
         }
@@ -298,6 +300,7 @@ private:
     void Character(const rtf::Token& t) {
         if (!format_.hidden) {
             Visible();
+            Shown(IsBlank(t));
             Write(t);
             return;
         }
@@ -305,6 +308,7 @@ private:
             run_ = true;
             runAt_ = out_.Result().size();
             runFormat_ = format_;
+            runHotspot_ = hotspot_ || format_.strike || format_.underline;
             runText_.clear();
             reader_ = rtf::PlainTextReader();
         }
@@ -320,10 +324,30 @@ private:
             groups_.back().kept = true;
     }
 
+    // Visible text in the hotspot's format makes it, or goes on with it;
+    // other text ends it, though blanks between it and its target do not.
+    void Shown(bool blank) {
+        if (format_.strike || format_.underline)
+            hotspot_ = true;
+        else if (!blank)
+            hotspot_ = false;
+    }
+
+    static bool IsBlank(const rtf::Token& t) {
+        if (t.kind == rtf::TokenKind::ControlWord)
+            return t.name == "tab";
+        return t.kind == rtf::TokenKind::Text &&
+               t.raw.find_first_not_of(" \t") == std::string_view::npos;
+    }
+
+    // Hidden text that follows no hotspot is dropped, as the compiler drops it.
     void FinishRun() {
         if (!run_)
             return;
         run_ = false;
+        if (!runHotspot_)
+            return;
+        hotspot_ = false;
         const std::string code = HotspotCode(runText_, lookup_);
         if (code.empty())
             return;
@@ -367,6 +391,8 @@ private:
     std::unordered_set<std::int32_t> hidingParagraphStyles_, hidingCharacterStyles_;
     // The hidden text being read: where its code goes and the format there.
     bool run_ = false;
+    bool runHotspot_ = false; // the hidden text follows a hotspot
+    bool hotspot_ = false;    // the text last shown is a hotspot's
     std::size_t runAt_ = 0;
     TCharFlags runFormat_;
     std::string runText_;
@@ -424,7 +450,7 @@ std::string ConvertButtons(const std::string& text, const TLinkLookup& lookup) {
         out +=
             "\\{" +
             RtfEscape(code.keyword + code.value.substr(0, comma + 1) + std::to_string(it->second)) +
-            "\\}";
+            "\\}" + code.groupBraces; // the document's groups stay as they were
         done = code.end;
     }
     if (done == 0)

@@ -23,7 +23,10 @@ struct TLinkLookup {
 // "link=" with the text as written. Hidden text is read however Word wrote
 // it: a group "{\v text}", a run "\v text\v0" (or ended by "\plain"), text
 // that a character or paragraph style hides, and one target split into
-// adjacent runs and groups, which gives one code. Where the hotspot's
+// adjacent runs and groups, which gives one code. The hotspot is the
+// formatted text right before the hidden text (blanks between them aside):
+// hidden text after plain text, or after nothing, follows no hotspot and is
+// dropped, as the compiler drops it. Where the hotspot's
 // format (strike-out, which a double underline becomes, or underline) is
 // still on at the code, set at paragraph level or by a word before the
 // text, the code goes into a group that turns it off: the

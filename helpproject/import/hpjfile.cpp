@@ -1,6 +1,7 @@
 #include "helpproject/import/hpjfile.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "components/rtf/stringlisttransfer.h"
 #include "helpproject/brindlewovenproject.h"
@@ -98,7 +99,10 @@ std::string WithoutBlockComments(std::string_view text) {
     return out;
 }
 
-// Reads [MAP] lines and the files they include.
+// Reads [MAP] lines and the files they include. Each file is read once:
+// headers that include themselves, or each other, or one header from many
+// places would otherwise be read over and over, their count growing with
+// every level.
 class TMapReader {
 public:
     TMapReader(THpjFile& hpj, const THpjIncludeReader& readInclude)
@@ -117,28 +121,53 @@ public:
 private:
     void Include(const std::string& name, int depth) {
         if (depth > kMaxMapIncludeDepth) {
-            Warn(name, "it is included more than " + std::to_string(kMaxMapIncludeDepth) +
-                           " levels deep");
+            Warn(name, name,
+                 "it is included more than " + std::to_string(kMaxMapIncludeDepth) +
+                     " levels deep");
             return;
         }
-        std::string problem = "nothing reads included files here";
-        const std::optional<std::string> text =
-            readInclude_ ? readInclude_(name, problem) : std::nullopt;
-        if (!text) {
-            Warn(name, problem);
+        // A name met before names the same file: it is not read again.
+        const std::string lowerName = platform::AnsiLowerCase(name);
+        std::optional<std::string> text;
+        std::string key = lowerName;
+        if (const auto known = keys_.find(lowerName); known != keys_.end()) {
+            key = known->second;
+        } else {
+            std::string problem = "nothing reads included files here";
+            text = readInclude_ ? readInclude_(name, problem, key) : std::nullopt;
+            if (!text) {
+                Warn(name, key, problem);
+                return;
+            }
+            keys_.emplace(lowerName, key);
+        }
+        if (std::find(open_.begin(), open_.end(), key) != open_.end()) {
+            Warn(name, key, "it includes itself");
             return;
         }
+        if (!text || !read_.insert(key).second) {
+            Warn(name, key, "it was already read");
+            return;
+        }
+        open_.push_back(key);
         for (const std::string& raw : rtf::SplitLines(WithoutBlockComments(*text)))
             Line(TrimText(raw), depth);
+        open_.pop_back();
     }
 
-    void Warn(const std::string& name, const std::string& problem) {
-        hpj_.Warnings.push_back("The file \"" + name +
-                                "\" that [MAP] includes was not read: " + problem);
+    // One warning for each file and reason, however often it is included.
+    void Warn(const std::string& name, const std::string& key, const std::string& problem) {
+        if (warned_.insert(key + '\n' + problem).second)
+            hpj_.Warnings.push_back("The file \"" + name +
+                                    "\" that [MAP] includes was not read: " + problem);
     }
 
     THpjFile& hpj_;
     const THpjIncludeReader& readInclude_;
+    std::vector<std::string> open_;        // the files being read, outermost first
+    std::unordered_set<std::string> read_; // every file read
+    std::unordered_set<std::string> warned_;
+    std::unordered_map<std::string, std::string> keys_; // lower-cased name -> key
 };
 
 // "A=B" of [ALIAS]: the ID and the one it answers as, both trimmed.
@@ -257,24 +286,30 @@ THpjFile ReadHpjFile(const std::filesystem::path& path) {
     std::vector<fs::path> folders = {folder};
     for (const fs::path& root : HpjRootFolders(options, folder))
         folders.push_back(root);
-    return ParseHpj(
-        text, [&](const std::string& name, std::string& problem) -> std::optional<std::string> {
-            const std::vector<fs::path> candidates = HpjFileCandidates(name, folders, folder);
-            for (const fs::path& candidate : candidates) {
-                std::error_code ec;
-                if (!fs::exists(candidate, ec))
-                    continue;
-                try {
-                    return platform::ReadRegularFile(candidate, kMaxHpjBytes);
-                } catch (const platform::PlatformError& error) {
-                    problem = error.what();
-                    return std::nullopt;
-                }
-            }
-            problem = candidates.empty() ? "its drive is not mapped"
-                                         : "not found (looked for " + PathList(candidates) + ")";
-            return std::nullopt;
-        });
+    return ParseHpj(text,
+                    [&](const std::string& name, std::string& problem,
+                        std::string& key) -> std::optional<std::string> {
+                        const std::vector<fs::path> candidates =
+                            HpjFileCandidates(name, folders, folder);
+                        for (const fs::path& candidate : candidates) {
+                            std::error_code ec;
+                            if (!fs::exists(candidate, ec))
+                                continue;
+                            // One file under two names is still one file.
+                            const fs::path real = fs::weakly_canonical(candidate, ec);
+                            key = (ec ? candidate : real).string();
+                            try {
+                                return platform::ReadRegularFile(candidate, kMaxHpjBytes);
+                            } catch (const platform::PlatformError& error) {
+                                problem = error.what();
+                                return std::nullopt;
+                            }
+                        }
+                        problem = candidates.empty()
+                                      ? "its drive is not mapped"
+                                      : "not found (looked for " + PathList(candidates) + ")";
+                        return std::nullopt;
+                    });
 }
 
 std::vector<fs::path> HpjRootFolders(const THpjFile& hpj, const fs::path& hpjFolder) {
@@ -305,7 +340,10 @@ std::vector<fs::path> HpjFileCandidates(std::string_view name, const std::vector
     };
     for (const fs::path& folder : folders)
         add(TryResolve(name, folder));
-    add(TryResolve(platform::ExtractFileName(std::string(name)), hpjFolder));
+    const std::string bareName = platform::ExtractFileName(std::string(name));
+    add(TryResolve(bareName, hpjFolder));
+    for (const fs::path& folder : folders)
+        add(TryResolve(bareName, folder));
     return candidates;
 }
 

@@ -63,20 +63,22 @@ struct THpjFile {
     std::string AliasTarget(std::string_view id) const;
 };
 
-// The deepest nesting of "#include" in [MAP]: a header that includes
-// itself ends there.
+// The deepest nesting of "#include" in [MAP].
 inline constexpr int kMaxMapIncludeDepth = 8;
 
 // Reads a file that a [MAP] "#include" names: its text, or nullopt with the
-// reason in `problem`.
-using THpjIncludeReader =
-    std::function<std::optional<std::string>(const std::string& name, std::string& problem)>;
+// reason in `problem`. `key` comes in as the lower-cased name and may be
+// set to what tells the file apart better (its full path), so that one file
+// under two names is read once.
+using THpjIncludeReader = std::function<std::optional<std::string>(
+    const std::string& name, std::string& problem, std::string& key)>;
 
 // Reads .hpj text. "#include" lines of [MAP] are read through
 // `readInclude` (without one, or when it gives nothing, they are noted in
 // Warnings): their "#define NAME VALUE" and "NAME VALUE" lines become map
 // lines, C comments skipped, nested includes followed to
-// kMaxMapIncludeDepth.
+// kMaxMapIncludeDepth. Each file is read once: including it again, from
+// itself or from elsewhere, is one warning that names it.
 THpjFile ParseHpj(std::string_view text, const THpjIncludeReader& readInclude = {});
 // Reads a .hpj file (a regular file of at most kMaxHpjBytes); throws the
 // platform's error when it cannot. Its [MAP] includes are looked for as
@@ -90,8 +92,9 @@ std::vector<std::filesystem::path> HpjRootFolders(const THpjFile& hpj,
                                                   const std::filesystem::path& hpjFolder);
 
 // Where a file that a project names may be, in the order to try: `name`
-// taken from each of `folders`, then (a project moved from elsewhere) its
-// bare name in the .hpj's folder; each path once.
+// taken from each of `folders`, then (a project moved from elsewhere, a
+// full path of another machine) its bare name in the .hpj's folder and in
+// each of `folders`; each path once.
 std::vector<std::filesystem::path>
 HpjFileCandidates(std::string_view name, const std::vector<std::filesystem::path>& folders,
                   const std::filesystem::path& hpjFolder);

@@ -144,6 +144,11 @@ std::string BuildBody(std::string_view piece, std::vector<TEdit>& edits) {
     int depth = 0;
     std::vector<bool> keepnStack;
     bool keepn = false;
+    // Hidden text at a target code: this program's writer puts the "#"
+    // mark in a hidden run, and a code left hidden there would be taken
+    // for a jump's target.
+    std::vector<bool> hiddenStack;
+    bool hidden = false;
     bool textSincePar = false;
     std::size_t keepnAt = std::string::npos;
     // The non-scrolling region is the leading run of keep-with-next
@@ -178,7 +183,7 @@ std::string BuildBody(std::string_view piece, std::vector<TEdit>& edits) {
             if (!edit.emitted) {
                 edit.emitted = true;
                 if (!edit.replacement.empty()) {
-                    out.Raw(std::string_view(edit.replacement));
+                    out.Raw(hidden ? "{\\v0 " + edit.replacement + "}" : edit.replacement);
                     textSincePar = true;
                 } else {
                     afterMarks = !textSincePar;
@@ -190,6 +195,7 @@ std::string BuildBody(std::string_view piece, std::vector<TEdit>& edits) {
         case rtf::TokenKind::GroupStart:
             ++depth;
             keepnStack.push_back(keepn);
+            hiddenStack.push_back(hidden);
             break;
         case rtf::TokenKind::GroupEnd:
             if (depth == 0)
@@ -197,12 +203,18 @@ std::string BuildBody(std::string_view piece, std::vector<TEdit>& edits) {
             --depth;
             keepn = keepnStack.back();
             keepnStack.pop_back();
+            hidden = hiddenStack.back();
+            hiddenStack.pop_back();
             break;
         case rtf::TokenKind::ControlWord:
             if (t.name == "keepn") {
                 keepn = !(t.hasParam && t.param == 0);
                 continue; // the code carries the region from now on
             }
+            if (t.name == "v")
+                hidden = !(t.hasParam && t.param == 0);
+            else if (t.name == "plain")
+                hidden = false;
             if (t.name == "pard") {
                 keepn = false;
             } else if (t.name == "par") {

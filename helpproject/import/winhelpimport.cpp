@@ -83,13 +83,6 @@ void TakeOptions(TBrindlewovenProject& project, const THpjFile& hpj) {
         project.Copyright = *value;
     if (auto value = hpj.Option("Compress"))
         project.Compress = ReadHpjCompress(*value, project.Compress);
-    const std::vector<std::string> bitmapRoots = hpj.OptionValues("BMRoot");
-    if (!bitmapRoots.empty()) {
-        project.BitmapPaths.clear();
-        for (const std::string& roots : bitmapRoots)
-            for (const std::string& folder : BitmapFolderEntries(roots, ",;"))
-                AddBitmapFolder(project.BitmapPaths, folder);
-    }
     // "LCID=0x419 0x0 0x0": the locale, then sorting flags.
     if (auto value = hpj.Option("LCID"))
         if (const std::optional<std::uint32_t> lcid = platform::ParseLocaleOption(*value))
@@ -114,6 +107,28 @@ std::optional<std::string> LocaleOfDocument(const rtf::RtfHeader& header) {
     if (const std::optional<std::uint32_t> lcid = platform::LocaleForAnsiCodePage(*codePage))
         return platform::LocaleOptionText(*lcid);
     return std::nullopt;
+}
+
+// The folders the compiler looks for pictures in: every BMROOT folder, each
+// ROOT folder and the .hpj's own. They are kept as full paths, so that the
+// pictures are found wherever the imported project is saved.
+void TakeBitmapFolders(TBrindlewovenProject& project, const THpjFile& hpj,
+                       const fs::path& hpjFolder) {
+    std::vector<fs::path> folders;
+    for (const std::string& roots : hpj.OptionValues("BMRoot"))
+        for (const std::string& folder : BitmapFolderEntries(roots, ",;")) {
+            try {
+                folders.push_back(platform::resolvePath(folder, hpjFolder));
+            } catch (const platform::PlatformError&) {
+                // A drive nobody mapped holds no pictures.
+            }
+        }
+    for (const fs::path& root : HpjRootFolders(hpj, hpjFolder))
+        folders.push_back(root);
+    folders.push_back(hpjFolder);
+    project.BitmapPaths.clear();
+    for (const fs::path& folder : folders)
+        AddBitmapFolder(project.BitmapPaths, folder.lexically_normal().string());
 }
 
 // [CONFIG], [BAGGAGE] and [WINDOWS] replace the project's lists only when
@@ -179,7 +194,10 @@ public:
                 aliasNumbers_.emplace(platform::AnsiLowerCase(hpj_.AliasTarget(alias)), *number);
     }
 
-    void ImportTopicFile(const fs::path& file) {
+    // A file cut short keeps the topics read from it, with a warning; one
+    // from which no topic could be read is refused like an empty one, so
+    // that no empty project passes for an import.
+    void ImportTopicFile(const fs::path& file, const std::string& name) {
         const std::string bytes = platform::ReadRegularFile(file, kMaxTopicFileBytes);
         bool closed = false;
         const std::string_view document = DocumentOf(bytes, closed);
@@ -196,10 +214,18 @@ public:
         components::TProgressScope stage(messenger_, "Reading topics from RTF file...",
                                          static_cast<std::int64_t>(pages.size()));
         std::int64_t position = 0;
+        const int before = result_.TopicsImported;
         for (std::string_view page : pages) {
             components::CheckAbort(messenger_, position++, std::string(kImportAborted));
             AddTopic(ReadImportedPage(page), topicHeader);
         }
+        if (closed)
+            return;
+        if (result_.TopicsImported == before)
+            throw EProjectError("The topic file \"" + name +
+                                "\" ends early: no topic could be read from it.");
+        warnings_.push_back("The topic file \"" + name + "\" ends early, in topic \"" +
+                            imported_.back()->TopicID + "\"; its text ends there.");
     }
 
     // Once every topic is known: the contents topic first, then the
@@ -355,11 +381,22 @@ void ImportContents(TBrindlewovenProject& project, const fs::path& hpjPath, cons
 }
 
 // What the import left out without stopping: the person may want to know,
-// nothing waits for an answer.
-void ShowWarnings(const TStringList& warnings, components::IMessenger* messenger) {
-    if (messenger)
+// nothing waits for an answer. Before the error of an import that stopped
+// they are one message to close first, so that the error does not come up
+// over them and both stand in one another's way.
+void ShowWarnings(const TStringList& warnings, components::IMessenger* messenger,
+                  bool beforeError = false) {
+    if (!messenger || warnings.empty())
+        return;
+    if (beforeError) {
+        std::string text;
         for (const std::string& warning : warnings)
-            messenger->Warning(warning);
+            text += (text.empty() ? "" : "\r") + warning;
+        messenger->ShowMessage(components::TMessageKind::Warning, std::string(), text);
+        return;
+    }
+    for (const std::string& warning : warnings)
+        messenger->Warning(warning);
 }
 
 } // namespace
@@ -370,12 +407,14 @@ TWinHelpImportResult ImportWinHelpProject(TBrindlewovenProject& project,
     const fs::path hpjPath = platform::resolvePath(hpjFileName);
     const THpjFile hpj = ReadHpjFile(hpjPath);
     TakeOptions(project, hpj);
+    TakeBitmapFolders(project, hpj, hpjPath.parent_path());
     TakeSections(project, hpj);
     const std::vector<fs::path> roots = HpjRootFolders(hpj, hpjPath.parent_path());
     TTopicImport topics(project, hpj, messenger);
     try {
         for (const std::string& fileName : hpj.Files)
-            topics.ImportTopicFile(LocateTopicFile(fileName, roots, hpjPath.parent_path()));
+            topics.ImportTopicFile(LocateTopicFile(fileName, roots, hpjPath.parent_path()),
+                                   fileName);
     } catch (...) {
         // The import ends here. The topics read so far stay, finished as
         // after a whole import, so that they can be edited and made.
@@ -386,7 +425,7 @@ TWinHelpImportResult ImportWinHelpProject(TBrindlewovenProject& project,
         }
         TStringList warnings = hpj.Warnings;
         warnings.insert(warnings.end(), topics.Warnings().begin(), topics.Warnings().end());
-        ShowWarnings(warnings, messenger);
+        ShowWarnings(warnings, messenger, true);
         throw;
     }
     topics.Finish(true);

@@ -78,7 +78,7 @@ struct THtmlHelpRun {
 TStringList TopicPage(const TBrindlewovenProject& project, const TBrindlewovenTopic& topic,
                       const std::string& charset) {
     TStringList lines = {"<HTML><HEAD>", "\t" + charset,
-                         "\t<TITLE>" + HtmlEscape(topic.Title) + "</TITLE>"};
+                         "\t<TITLE>" + HtmlEscape(topic.DisplayTitle()) + "</TITLE>"};
     if (!topic.KKeywords.empty()) {
         lines.push_back("\t<OBJECT TYPE=\"application/x-oleobject\" "
                         "CLASSID=\"clsid:1e2a7bd0-dab9-11d0-b93a-00c04fc99f9e\">");
@@ -313,7 +313,7 @@ THtmlIndex BuildTopicIndex(const TBuildSelection& topics, const THtmlPageNames& 
     for (const TBrindlewovenTopic* topic : topics.Topics())
         if (!topic->KKeywords.empty())
             AddTopicToIndex(index, topic->KKeywords,
-                            topic->Title + '\x0C' + names.NameOf(topic->Number) + ".htm");
+                            topic->DisplayTitle() + '\x0C' + names.NameOf(topic->Number) + ".htm");
     return index;
 }
 

@@ -823,7 +823,9 @@ void InsertImageCodes(const TBrindlewovenProject&, std::string& html, const TStr
             const std::string name = platform::AnsiLowerCase(PictureNameFromHtml(raw));
             std::string markup;
             if (!lookup(name, markup)) {
-                images += "<B>Missing image: " + HtmlEscape(name) + "</B>";
+                // The blank keeps the placeholder off a word that follows
+                // the code on the next line.
+                images += "<B>Missing image: " + HtmlEscape(name) + "</B> ";
                 return true;
             }
             const char* attribute = align == 'l'   ? " ALIGN=LEFT STYLE=\"margin-right:8pt\""

@@ -213,7 +213,7 @@ TStringList TopicPage(const TWebHelpRun& run, const TBuildSelection& topics,
                       const THtmlPageNames& names, const TBrindlewovenTopic& topic) {
     const TBrindlewovenProject& project = run.Project;
     TStringList lines = {"<HTML><HEAD>", "\t" + run.Charset,
-                         "\t<TITLE>" + HtmlEscape(topic.Title) + "</TITLE>"};
+                         "\t<TITLE>" + HtmlEscape(topic.DisplayTitle()) + "</TITLE>"};
     if (!topic.KKeywords.empty())
         lines.push_back("\t<META NAME=\"KEYWORDS\" CONTENT=\"" + HtmlEscape(topic.KKeywords) +
                         "\">");
@@ -270,7 +270,7 @@ TStringList ContentsPageLines(const TWebHelpRun& run, const TBuildSelection& top
         lines.push_back("     the contents page simply lists all the topics. -->");
         for (const TBrindlewovenTopic* topic : topics.Topics())
             lines.push_back("<A HREF=\"" + names.NameOf(topic->Number) + ".htm\"" + target + ">" +
-                            HtmlEscape(topic->Title) + "</A><BR>");
+                            HtmlEscape(topic->DisplayTitle()) + "</A><BR>");
     }
     lines.push_back("</FONT></BODY></HTML>");
     return lines;

@@ -147,6 +147,18 @@ TEST_F(BatchRunTest, WebHelpExportSucceedsWithBuildTags) {
     EXPECT_EQ(session.Project().BuildTags, "Pro");
 }
 
+// A quiet export that succeeds still names the pictures it could not find:
+// nobody sees the placeholder in the pages otherwise.
+TEST_F(BatchRunTest, QuietWebHelpNamesMissingPicturesOnStderr) {
+    const std::string project = projecttest::CopySample(scratch.Path());
+    fs::remove(fs::path(project).parent_path() / "cup.bmp");
+    const std::string output = (scratch.Path() / "web" / "index.htm").string();
+    const auto result = Run({project, "/cweb", output, "/q"});
+    EXPECT_EQ(result.ExitCode, editor::kExitBuilt) << err.str();
+    EXPECT_NE(err.str().find("Missing image: cup.bmp\n"), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().find("Missing image: kettle.bmp"), std::string::npos) << err.str();
+}
+
 TEST_F(BatchRunTest, FailedCompileIsBuildFailed) {
     const std::string project = projecttest::CopySample(scratch.Path());
     paths.HC95Sel = projecttest::FakeCompiler("fake-hcrtf");

@@ -239,6 +239,14 @@ TEST_F(ProjectCommandsTest, ImportThatEndsEarlyShowsTheTopicsItRead) {
     EXPECT_EQ(session.Project().TopicCount(), 7);
     EXPECT_EQ(session.Project().Topics().front()->TopicID, "main_index");
     EXPECT_EQ(host.Shown, shown + 1);
+    // The [MAP] header that is missing was a message closed before the
+    // error came, not a warning left standing under it.
+    EXPECT_TRUE(messenger.Texts(components::TScriptedMessenger::TRecord::Warning).empty());
+    const std::vector<std::string> messages =
+        messenger.Texts(components::TScriptedMessenger::TRecord::Message);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_TRUE(messages.back().starts_with("The file \"C:\\MSDEV\\MFC\\include\\afxhelp.hm\""))
+        << messages.back();
     EXPECT_FALSE(session.Modified());
     EXPECT_TRUE(session.Project().FileName.empty());
     EXPECT_EQ(commands.SaveDialogFileName(), BW_TEST_DATA "/writers/wordimport/scribe.bwv");

@@ -178,6 +178,24 @@ TEST_F(WinHelpImportErrors, UnreadableContentsFileIsReportedAndImportGoesOn) {
     EXPECT_EQ(messenger.Records[0].Icon, components::TMessageKind::Error);
 }
 
+// An import that stops shows what it left out as one message to close
+// before its error comes, never a warning left open under the error.
+TEST_F(WinHelpImportErrors, WarningsOfAStoppedImportComeBeforeItsError) {
+    Write("p.hpj",
+          "[FILES]\r\nt.rtf\r\ngone.rtf\r\n[MAP]\r\n#include <ids.h>\r\n#include <x.h>\r\n");
+    Write("t.rtf", kTopicRtf);
+    components::TScriptedMessenger messenger;
+    EXPECT_TRUE(ImportError(&messenger).starts_with("Cannot find the topic file \"gone.rtf\""));
+    EXPECT_TRUE(messenger.Texts(components::TScriptedMessenger::TRecord::Warning).empty());
+    const std::vector<std::string> shown =
+        messenger.Texts(components::TScriptedMessenger::TRecord::Message);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(messenger.Records[0].Icon, components::TMessageKind::Warning);
+    EXPECT_TRUE(shown[0].starts_with("The file \"ids.h\" that [MAP] includes was not read"));
+    EXPECT_NE(shown[0].find("\rThe file \"x.h\" that [MAP] includes was not read"),
+              std::string::npos);
+}
+
 TEST_F(WinHelpImportErrors, ContentsFileFoundByOptionNameThenByHpjName) {
     Write("t.rtf", kTopicRtf);
     // The option names a folder that does not exist: the same name beside the .hpj.

@@ -54,7 +54,10 @@ TEST_F(WinHelpImportFixture, OptionsAndSections) {
     EXPECT_EQ(project->Citation, "Cited;text");
     EXPECT_EQ(project->BuildTags, "alpha");
     EXPECT_TRUE(project->Compress);
-    EXPECT_EQ(project->BitmapPaths, "pics");
+    // BMROOT, then the .hpj's own folder, as full paths: the pictures are
+    // found wherever the project is saved.
+    const std::string folder = BW_TEST_DATA "/writers/import";
+    EXPECT_EQ(project->BitmapPaths, folder + "/pics," + folder);
     EXPECT_EQ(project->Config,
               (TStringList{"BrowseButtons();CreateButton(\"btn\",\"Go ; on\",  \"JI(`',`intro')\")",
                            "RegisterRoutine(\"x\",\"y\",\"S\")"}));
@@ -164,13 +167,17 @@ TEST_F(WinHelpImportFixture, ContentsFileKeepsEveryRemainingLine) {
     EXPECT_EQ(project->ContentsLines,
               (TStringList{"1 Getting started", "2 Introduction=intro", "2 Details=details>main",
                            "x not a level", "2 Macro=!ExecFile(a);Close()"}));
-    // The one thing said: the [MAP] include that is nowhere, a warning.
-    ASSERT_EQ(messenger.Records.size(), 1u);
+    // The things said, as warnings: the [MAP] include that is nowhere, and
+    // the topic file's last group that never closes.
+    ASSERT_EQ(messenger.Records.size(), 2u);
     EXPECT_EQ(messenger.Records[0].What, components::TScriptedMessenger::TRecord::Warning);
     EXPECT_TRUE(messenger.Records[0].Text.starts_with(
         "The file \"more.h\" that [MAP] includes was not read: not found (looked for "))
         << messenger.Records[0].Text;
-    EXPECT_EQ(result.Warnings, TStringList{messenger.Records[0].Text});
+    EXPECT_EQ(messenger.Records[1].What, components::TScriptedMessenger::TRecord::Warning);
+    EXPECT_EQ(messenger.Records[1].Text,
+              "The topic file \"TOPICS.RTF\" ends early, in topic \"late\"; its text ends there.");
+    EXPECT_EQ(result.Warnings, (TStringList{messenger.Records[0].Text, messenger.Records[1].Text}));
 }
 
 } // namespace

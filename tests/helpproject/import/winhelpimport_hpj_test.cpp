@@ -63,11 +63,16 @@ TEST(WinHelpImportHpj, RepeatedRootsAllCountInOrder) {
     EXPECT_EQ(HpjRootFolders(hpj, base), (std::vector<std::filesystem::path>{
                                              "/help", "/help/rtf", "/help/more", "/help/last"}));
     // A file is looked for below each folder, then by its bare name beside
-    // the .hpj; each place once.
+    // the .hpj and in each folder; each place once.
     EXPECT_EQ(HpjFileCandidates("sub\\a.rtf", HpjRootFolders(hpj, base), base),
               (std::vector<std::filesystem::path>{"/help/sub/a.rtf", "/help/rtf/sub/a.rtf",
                                                   "/help/more/sub/a.rtf", "/help/last/sub/a.rtf",
-                                                  "/help/a.rtf"}));
+                                                  "/help/a.rtf", "/help/rtf/a.rtf",
+                                                  "/help/more/a.rtf", "/help/last/a.rtf"}));
+    // A full path of another machine: there, then by its name.
+    EXPECT_EQ(HpjFileCandidates("C:\\Some\\Where\\ids.h", {"/help/rtf"}, base),
+              (std::vector<std::filesystem::path>{"/Some/Where/ids.h", "/help/ids.h",
+                                                  "/help/rtf/ids.h"}));
 }
 
 // [MAP] "#include" lines read the headers applications share with their
@@ -83,11 +88,12 @@ TEST(WinHelpImportHpj, MapIncludesReadTheirDefinesWhereTheyStand) {
                    "#include \"dialogs.hm\"\r\n"
                    "#define early 77\r\n"},
         {"dialogs.hm", "#define HIDD_ABOUT 0x20064\r\n"},
-        {"self.h", "#define SELF 5\r\n#include <self.h>\r\n"},
+        {"self.h", "#define SELF 5\r\n#include <self.h>\r\n#include <SELF.H>\r\n"},
+        {"twice.h", "#include <dialogs.hm>\r\n#include <app.hm>\r\n"},
     };
     std::vector<std::string> asked;
-    const THpjIncludeReader reader = [&](const std::string& name,
-                                         std::string& problem) -> std::optional<std::string> {
+    const THpjIncludeReader reader = [&](const std::string& name, std::string& problem,
+                                         std::string&) -> std::optional<std::string> {
         asked.push_back(name);
         const auto it = files.find(name);
         if (it == files.end()) {
@@ -98,7 +104,7 @@ TEST(WinHelpImportHpj, MapIncludesReadTheirDefinesWhereTheyStand) {
     };
     const THpjFile hpj = ParseHpj("[MAP]\r\nearly 10\r\n#include <app.hm>\r\n"
                                   "#include <C:\\MSDEV\\include\\afxhelp.hm>\r\n"
-                                  "#include \"self.h\"\r\n"
+                                  "#include \"self.h\"\r\n#include <twice.h>\r\n"
                                   "late 20\r\n[ALIAS]\r\n",
                                   reader);
     const std::pair<const char*, std::int32_t> mapped[] = {
@@ -113,13 +119,19 @@ TEST(WinHelpImportHpj, MapIncludesReadTheirDefinesWhereTheyStand) {
         EXPECT_EQ(hpj.MappedNumber(id), number) << id;
     EXPECT_FALSE(hpj.MappedNumber("HIDR_GONE")); // in a comment
     EXPECT_FALSE(hpj.MappedNumber("GUARD"));
-    // The header that includes itself stops at the depth limit.
-    EXPECT_EQ(std::count(asked.begin(), asked.end(), "self.h"), kMaxMapIncludeDepth);
-    EXPECT_EQ(hpj.Warnings,
-              (TStringList{"The file \"C:\\MSDEV\\include\\afxhelp.hm\" that [MAP] includes was "
-                           "not read: not found",
-                           "The file \"self.h\" that [MAP] includes was not read: it is included "
-                           "more than 8 levels deep"}));
+    // A header that includes itself, or one included again, is read once,
+    // with one warning for each.
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "self.h"), 1);
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "app.hm"), 1);
+    EXPECT_EQ(
+        hpj.Warnings,
+        (TStringList{"The file \"C:\\MSDEV\\include\\afxhelp.hm\" that [MAP] includes was "
+                     "not read: not found",
+                     "The file \"self.h\" that [MAP] includes was not read: it includes itself",
+                     "The file \"dialogs.hm\" that [MAP] includes was not read: it was "
+                     "already read",
+                     "The file \"app.hm\" that [MAP] includes was not read: it was already "
+                     "read"}));
     // Without a reader an include is a warning too.
     EXPECT_EQ(ParseHpj("[MAP]\r\n#include <x.h>\r\n").Warnings.size(), 1u);
 }

@@ -119,6 +119,20 @@ TEST(WinHelpImportPages, HotspotsBecomeCodesHoweverTheirFormatWasSet) {
          "{\\ul Pop}\\{linkID=%30>main\\}"},
         {"a target in another file, as a run", "{\\uldb Other}\\v topic@other.hlp\\v0 ",
          "{\\strike Other}\\v {\\v0 \\{link=topic@other.hlp\\}}\\v0 "},
+        // The hotspot is the formatted text right before the target: plain
+        // words between them end it, and hidden text after no hotspot goes,
+        // as the compiler drops it.
+        {"plain words between a jump and the target", "{\\uldb Gamma} plain{\\v gloss} more",
+         "{\\strike Gamma} plain more"},
+        {"plain words in groups of their own after a popup",
+         "{\\ul Alpha}{ }{plain words}{\\v gloss}.", "{\\ul Alpha}{ }{plain words}."},
+        {"a blank between a popup and its target", "{\\ul Alpha}{ }{\\v gloss}.",
+         "{\\ul Alpha}{ }\\{linkID=40\\}."},
+        {"hidden text that starts a paragraph", "\\pard {\\v gloss}Text\\par", "\\pard Text\\par"},
+        {"a button's jump that a group splits: the group's braces stay",
+         "\\{button Go,JI(`',`{\\b gloss')\\}}", "\\{button Go,40\\}{}"},
+        {"a jump ended by a paragraph", "{\\uldb Edit}\\par {\\v gloss}Text",
+         "{\\strike Edit}\\par Text"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ConvertHotspots(c.rtf, lookup), c.converted) << c.name;

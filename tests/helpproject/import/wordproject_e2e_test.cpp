@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -20,12 +21,14 @@
 #include "helpproject/build/buildrecord.h"
 #include "helpproject/build/chmcmdadapter.h"
 #include "helpproject/import/winhelpimport.h"
+#include "helpproject/markupcodes.h"
 #include "helpproject/writers/htmlcheck_support.h"
 #include "helpproject/writers/htmlhelpwriter.h"
 #include "helpproject/writers/htmlmanual.h"
 #include "helpproject/writers/rtfmanual.h"
 #include "helpproject/writers/webhelpwriter.h"
 #include "helpproject/writers/winhelp_support.h"
+#include "platform/codepage.h"
 #include "platform/fileio.h"
 #include "platform/tempfolder.h"
 
@@ -154,12 +157,16 @@ TEST_F(WordProject, ImportKeepsTheTopicsReadAndTheirNumbers) {
         EXPECT_EQ(project->Topics()[i]->TopicID, topics[i].id) << topics[i].why;
         EXPECT_EQ(project->Topics()[i]->Number, topics[i].number) << topics[i].why;
     }
-    // The header that is not there is a warning, not the end of the import.
-    EXPECT_EQ(messenger->Texts(components::TScriptedMessenger::TRecord::Warning),
+    // The header that is not there is a warning, not the end of the import;
+    // as the import then stops, it is a message to close before the error.
+    ASSERT_FALSE(messenger->Records.empty());
+    EXPECT_EQ(messenger->Records[0].Icon, components::TMessageKind::Warning);
+    EXPECT_EQ(messenger->Texts(components::TScriptedMessenger::TRecord::Message),
               (std::vector<std::string>{
                   "The file \"C:\\MSDEV\\MFC\\include\\afxhelp.hm\" that [MAP] includes was not "
                   "read: not found (looked for /MSDEV/MFC/include/afxhelp.hm, " +
-                  (kFixture / "afxhelp.hm").string() + ")"}));
+                  (kFixture / "afxhelp.hm").string() + ", " +
+                  (kFixture / "rtf" / "afxhelp.hm").string() + ")"}));
 }
 
 TEST_F(WordProject, OptionsAndFootnotes) {
@@ -168,7 +175,9 @@ TEST_F(WordProject, OptionsAndFootnotes) {
         std::string got, expected;
     } fields[] = {
         {"COMPRESS=12 Hall Zeck", project->Compress ? "yes" : "no", "yes"},
-        {"both BMROOT lines", project->BitmapPaths, ".,pics"},
+        {"both BMROOT lines, the ROOT folders and the .hpj's, as full paths", project->BitmapPaths,
+         kFixture.string() + "," + (kFixture / "pics").string() + "," +
+             (kFixture / "rtf").string()},
         {"LCID=0x419", project->LocaleID, "0x0419   Russian"},
         {"an apostrophe in a title", project->TopicByNumber(0x18101)->Title,
          "File\x92s Properties"},
@@ -306,3 +315,216 @@ TEST_F(WordProject, ManualsLinkAndPrintTheJumps) {
 }
 
 } // namespace
+
+// ---- small projects of the faults real projects showed ------------------------
+
+namespace {
+
+void Write(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    platform::WriteFileAtomic(path, text);
+}
+
+const std::string kRtfHead = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\r\n";
+
+std::string Topic(const std::string& id, const std::string& title, const std::string& body) {
+    return "#{\\footnote " + id + "}" + (title.empty() ? "" : "${\\footnote " + title + "}") + " " +
+           body + "\\par\r\n\\page\r\n";
+}
+
+// Imports `hpj`: the project, and its messenger's records.
+std::unique_ptr<TBrindlewovenProject> Import(const fs::path& hpj,
+                                             components::TScriptedMessenger& messenger) {
+    auto project = std::make_unique<TBrindlewovenProject>();
+    project->DeleteTopic(10);
+    ImportWinHelpProject(*project, hpj.string(), &messenger);
+    return project;
+}
+
+// "kind=value" of the targets and the links within the project of a topic,
+// the kind in one case.
+std::vector<std::string> TargetsAndLinks(const TBrindlewovenTopic& topic) {
+    static const std::regex code(R"(\\\{(target|linkid|linktarget)=([^\\]*)\\\})",
+                                 std::regex::icase);
+    std::vector<std::string> codes;
+    for (const std::string& line : topic.Text)
+        for (auto it = std::sregex_iterator(line.begin(), line.end(), code);
+             it != std::sregex_iterator(); ++it)
+            codes.push_back(platform::AnsiLowerCase((*it)[1].str()) + "=" + (*it)[2].str());
+    return codes;
+}
+
+std::size_t Count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+// The sample written as WinHelp sources, imported and written again keeps
+// every topic, every target and every link: the writer puts a target's "#"
+// mark in a hidden run, which is no jump's target.
+TEST(WordProjectFaults, SampleRoundTripKeepsTargetsAndLinks) {
+    platform::TempFolder folder("bwsampletrip");
+    TBrindlewovenProject sample;
+    sample.LoadFromFile(BW_SOURCE_DIR "/examples/sample/sample.bwv", nullptr);
+    sample.Compiler = THelpCompiler::WinHelp32;
+    const TWinHelpSourceFiles first{(folder.Path() / "a" / "sample.hpj").string(),
+                                    (folder.Path() / "a" / "sample.rtf").string(),
+                                    {}};
+    fs::create_directories(folder.Path() / "a");
+    WriteWinHelpSources(sample, first, false);
+
+    components::TScriptedMessenger messenger;
+    auto imported = Import(first.HpjFileName, messenger);
+    imported->Compiler = THelpCompiler::WinHelp32;
+    imported->FileName = (folder.Path() / "b" / "re.bwv").string();
+    fs::create_directories(folder.Path() / "b");
+    const TWinHelpSourceFiles second{
+        (folder.Path() / "b" / "re.hpj").string(), (folder.Path() / "b" / "re.rtf").string(), {}};
+    WriteWinHelpSources(*imported, second, false);
+
+    ASSERT_EQ(imported->TopicCount(), sample.TopicCount());
+    std::size_t targets = 0;
+    for (std::int32_t i = 1; i <= sample.TopicCount(); ++i) {
+        const TBrindlewovenTopic& before = *sample.TopicByIndex(i);
+        const TBrindlewovenTopic& after = *imported->TopicByIndex(i);
+        SCOPED_TRACE(before.TopicID);
+        EXPECT_EQ(after.Number, before.Number);
+        EXPECT_EQ(TargetsAndLinks(after), TargetsAndLinks(before));
+        for (const std::string& code : TargetsAndLinks(after))
+            targets += code.starts_with("target=") ? 1 : 0;
+    }
+    EXPECT_EQ(targets, 3u);
+    // Both topic files hold a "#" footnote for every topic and every target,
+    // and no target turned into a link.
+    const std::string a = platform::ReadFileBytes(first.RtfFileName);
+    const std::string b = platform::ReadFileBytes(second.RtfFileName);
+    for (const std::string mark : {"{\\up #}{\\footnote", "#{\\footnote # "})
+        EXPECT_EQ(Count(b, mark), Count(a, mark)) << mark;
+    EXPECT_EQ(Count(a, "#{\\footnote # "), 3u);
+    EXPECT_EQ(b.find("Target="), std::string::npos);
+}
+
+// A project saved in another folder than its .hpj finds the pictures of the
+// BMROOT and ROOT folders and of the .hpj's own; the full path of a header
+// on another machine is looked for in ROOT too; a header that includes
+// itself over and over is read once.
+TEST(WordProjectFaults, ProjectSavedElsewhereFindsPicturesAndHeaders) {
+    platform::TempFolder folder("bwelsewhere");
+    const fs::path src = folder.Path() / "src";
+    const std::string picture = platform::ReadFileBytes(BW_SOURCE_DIR "/examples/sample/cup.bmp");
+    Write(src / "art" / "inbmroot.bmp", picture);
+    Write(src / "rtf" / "inroot.bmp", picture);
+    Write(src / "beside.bmp", picture);
+    Write(src / "x.hpj", "[OPTIONS]\r\nBMROOT=art\r\nROOT=rtf\r\n[FILES]\r\nx.rtf\r\n"
+                         "[MAP]\r\n#include <C:\\Some\\Where\\ids.h>\r\n#include \"self.hm\"\r\n");
+    Write(src / "rtf" / "ids.h", "#define IDH_FAR 77\r\n");
+    std::string self;
+    for (int i = 0; i < 10; ++i)
+        self += "#include \"self.hm\"\r\n";
+    Write(src / "self.hm", self + "#define IDH_SELF 12\r\n");
+    Write(src / "rtf" / "x.rtf",
+          kRtfHead +
+              Topic("IDH_FAR", "Far",
+                    "\\{bmc inbmroot.bmp\\} \\{bmc inroot.bmp\\} \\{bmc beside.bmp\\} "
+                    "\\{bmc gone.bmp\\}\r\nnext") +
+              Topic("IDH_SELF", "Self", "Text") + "}");
+
+    components::TScriptedMessenger messenger;
+    auto project = Import(src / "x.hpj", messenger);
+    EXPECT_EQ(project->TopicByNumber(77)->TopicID, "IDH_FAR");
+    EXPECT_EQ(project->TopicByNumber(12)->TopicID, "IDH_SELF");
+    EXPECT_EQ(messenger.Texts(components::TScriptedMessenger::TRecord::Warning),
+              (std::vector<std::string>{
+                  "The file \"self.hm\" that [MAP] includes was not read: it includes itself"}));
+
+    project->FileName = (folder.Path() / "out" / "x.bwv").string();
+    project->WebOutputFile = (folder.Path() / "out" / "web" / "index.htm").string();
+    fs::create_directories(folder.Path() / "out" / "web");
+    const TBuildReport report = ExportWebHelp(*project);
+    EXPECT_EQ(report.MissingImages, TStringList{"gone.bmp"});
+    const std::string page = PlainText(platform::ReadFileBytes(
+        folder.Path() / "out" / "web" / (project->TopicByNumber(77)->HtmlFileName() + ".htm")));
+    EXPECT_NE(page.find("Missing image: gone.bmp next"), std::string::npos) << page;
+}
+
+// A topic file cut short keeps its topics with a warning that names it;
+// one from which no topic could be read is refused.
+TEST(WordProjectFaults, TopicFileCutShort) {
+    const std::string whole = kRtfHead + Topic("one", "One", "First topic") +
+                              Topic("two", "Two", "Second topic, cut here") + "}";
+    const struct {
+        const char* what;
+        std::size_t cutAt;
+        int topics;
+        std::string message;
+    } cases[] = {
+        {"inside a topic", whole.find(", cut here"), 2,
+         "The topic file \"x.rtf\" ends early, in topic \"two\"; its text ends there."},
+        {"inside its header", whole.find("Arial"), 0,
+         "The topic file \"x.rtf\" ends early: no topic could be read from it."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::TempFolder folder("bwcutshort");
+        Write(folder.Path() / "x.hpj", "[FILES]\r\nx.rtf\r\n");
+        Write(folder.Path() / "x.rtf", whole.substr(0, c.cutAt));
+        components::TScriptedMessenger messenger;
+        auto project = std::make_unique<TBrindlewovenProject>();
+        project->DeleteTopic(10);
+        std::string error;
+        try {
+            ImportWinHelpProject(*project, (folder.Path() / "x.hpj").string(), &messenger);
+        } catch (const EProjectError& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(project->TopicCount(), c.topics);
+        if (c.topics > 0) {
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(messenger.Texts(components::TScriptedMessenger::TRecord::Warning),
+                      std::vector<std::string>{c.message});
+        } else {
+            EXPECT_EQ(error, c.message);
+        }
+    }
+}
+
+// Topics without a title are listed and titled by their context string, or
+// their number, in web help and HTML Help.
+TEST(WordProjectFaults, UntitledTopicsAreListedByTheirID) {
+    platform::TempFolder folder("bwuntitled");
+    Write(folder.Path() / "x.hpj", "[FILES]\r\nx.rtf\r\n");
+    Write(folder.Path() / "x.rtf", kRtfHead + Topic("no_title", "", "K{\\footnote key} Words") +
+                                       Topic("titled", "Titled", "K{\\footnote key} More") + "}");
+    components::TScriptedMessenger messenger;
+    auto project = Import(folder.Path() / "x.hpj", messenger);
+    ASSERT_EQ(project->TopicCount(), 2);
+    project->AddTopic(500, "")->SetText({kRtfHead + "\\pard Nameless\\par}"});
+
+    project->WebOutputFile = (folder.Path() / "web" / "index.htm").string();
+    fs::create_directories(folder.Path() / "web");
+    ExportWebHelp(*project);
+    const std::string contents = platform::ReadFileBytes(folder.Path() / "web" / "index.htm");
+    const auto pageOf = [&](std::int32_t number) {
+        return project->TopicByNumber(number)->HtmlFileName() + ".htm";
+    };
+    const std::int32_t untitled = project->TopicByIndex(1)->Number;
+    EXPECT_TRUE(HasLink(contents, pageOf(untitled) + "|no_title")) << contents;
+    // A new topic's context string is its automatic one.
+    EXPECT_TRUE(HasLink(contents, pageOf(500) + "|" + project->TopicByNumber(500)->TopicID))
+        << contents;
+    EXPECT_NE(platform::ReadFileBytes(folder.Path() / "web" / pageOf(untitled))
+                  .find("<TITLE>no_title</TITLE>"),
+              std::string::npos);
+
+    THtmlHelpWriteOptions options;
+    options.HhpFileName = (folder.Path() / "chm" / "x.hhp").string();
+    options.ChmFileName = (folder.Path() / "chm" / "x.chm").string();
+    fs::create_directories(folder.Path() / "chm");
+    WriteHtmlHelpProject(*project, false, false, options);
+    const std::string hhk = platform::ReadFileBytes(folder.Path() / "chm" / "x.hhk");
+    EXPECT_NE(hhk.find("<PARAM NAME=\"Name\" VALUE=\"no_title\">"), std::string::npos) << hhk;
+}

@@ -368,7 +368,8 @@ TEST(MarkupHtml, ImageCodes) {
          false},
         {"{BMRT cup.bmp}", "<IMG ALIGN=RIGHT STYLE=\"margin-left:8pt\" SRC=\"images/cup.png\">",
          false},
-        {"{bmc Lost.BMP}", "<B>Missing image: lost.bmp</B>", false},
+        {"{bmc Lost.BMP}", "<B>Missing image: lost.bmp</B> ", false},
+        {"{bmc Lost.BMP}\r\nNext", "<B>Missing image: lost.bmp</B> \r\nNext", false},
         {"{bmc map.shg}", pictures[1].substr(8), true},
         // Entities and font tags inside a code name the same picture.
         {"{bmc <FONT FACE=\"A\">a&amp;b.bmp</FONT>}", "<IMG SRC=\"ab.png\">", false},
