@@ -124,7 +124,6 @@ TEST_F(BrindlewovenFormE2ETest, EnterTwiceAtTheEndOfATopicKeepsItsSize) {
     edit.setFocus();
     QTextCursor last(edit.document());
     last.movePosition(QTextCursor::End);
-    last.movePosition(QTextCursor::StartOfBlock);
     QTest::mouseClick(edit.viewport(), Qt::LeftButton, {}, edit.cursorRect(last).center());
     QTest::keyClick(&edit, Qt::Key_End);
     QTest::keyClick(&edit, Qt::Key_Return);
