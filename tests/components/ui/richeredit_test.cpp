@@ -231,6 +231,9 @@ TEST_F(RicherEdit, ALongRunWithoutBlanksIsBrokenAnywhere) {
     std::string words;
     for (int i = 0; i < 100; ++i)
         words += "word ";
+    // The width does not hang on whether the words' lines, in whatever font
+    // this machine has, just fit the height or just need a scroll bar.
+    edit.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Show(300, 200);
     edit.LoadFromStrings({words});
     EXPECT_EQ(edit.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
