@@ -214,6 +214,9 @@ TEST_F(FormatBarWidget, StyleBoxAppliesAndKeepsStyles) {
     editor::ui::TTextStyleCombo box(styles, *topicEditor);
     Select(0, 5);
     box.SelectStyle("*TopicTitle");
+    // Narrower than the name (a large scale on a small screen), the box
+    // shows how the name begins.
+    EXPECT_EQ(box.lineEdit()->cursorPosition(), 0);
     box.ActionMacroApply()->trigger();
     rtf::CharFormat title = CharAt(1);
     EXPECT_TRUE(title.bold);
