@@ -44,7 +44,7 @@ std::string TProgramHelp::PageName(int context) {
 }
 
 void TProgramHelp::ShowContext(int context) {
-    std::string viewerError;
+    std::string tried; // what failed, for the message when nothing shows the help
     const fs::path chm = ChmFile();
     if (IsFile(chm)) {
         helpproject::THelpViewRequest request;
@@ -58,13 +58,19 @@ void TProgramHelp::ShowContext(int context) {
             viewer_.Show(request);
             return;
         } catch (const std::exception& error) {
-            viewerError = error.what();
+            tried = error.what();
         }
     }
-    if (ShowWebHelp(context))
-        return;
-    if (!viewerError.empty()) {
-        messenger_.ShowMessage(components::TMessageKind::Error, "Help", viewerError);
+    if (const fs::path page = WebHelpPage(context); !page.empty() && openUrl_) {
+        try {
+            openUrl_(FileUrl(page));
+            return;
+        } catch (const std::exception& error) {
+            tried += (tried.empty() ? "" : "\r\n\r\n") + std::string(error.what());
+        }
+    }
+    if (!tried.empty()) {
+        messenger_.ShowMessage(components::TMessageKind::Error, "Help", tried);
         return;
     }
     messenger_.ShowMessage(components::TMessageKind::Error, "Help",
@@ -72,14 +78,11 @@ void TProgramHelp::ShowContext(int context) {
                                " nor the web help in " + WebFolder().string() + " is installed.");
 }
 
-bool TProgramHelp::ShowWebHelp(int context) {
+fs::path TProgramHelp::WebHelpPage(int context) const {
     fs::path page = WebFolder() / PageName(context);
     if (!IsFile(page))
         page = WebFolder() / "index.htm"; // a context without a page of its own
-    if (!IsFile(page) || !openUrl_)
-        return false;
-    openUrl_(FileUrl(page));
-    return true;
+    return IsFile(page) ? page : fs::path();
 }
 
 } // namespace editor

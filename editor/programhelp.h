@@ -20,14 +20,17 @@ inline constexpr const char* kProgramWebHelpFolder = "BrindlewovenHelp";
 
 class TProgramHelp {
 public:
+    // Opens an address in the browser; throws std::runtime_error saying what
+    // was tried when nothing could.
     using TUrlOpener = std::function<void(const std::string& url)>;
 
     // `folder`: where the program and its help file lie.
     TProgramHelp(std::filesystem::path folder, helpproject::IHelpViewer& viewer, TUrlOpener openUrl,
                  components::IMessenger& messenger);
 
-    // Shows the topic of that context number; says so when no help is
-    // installed or nothing can show it.
+    // Shows the topic of that context number: in the .chm's viewer, else as
+    // web help in the browser; says so when no help is installed or nothing
+    // can show it.
     void ShowContext(int context);
 
     // The page that carries a context's topic in either form of the help.
@@ -36,7 +39,8 @@ public:
     std::filesystem::path WebFolder() const { return folder_ / kProgramWebHelpFolder; }
 
 private:
-    bool ShowWebHelp(int context);
+    // The web help's page for a context; empty when no web help is installed.
+    std::filesystem::path WebHelpPage(int context) const;
 
     std::filesystem::path folder_;
     helpproject::IHelpViewer& viewer_;

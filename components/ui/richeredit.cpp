@@ -886,6 +886,10 @@ void TRicherEdit::keyPressEvent(QKeyEvent* event) {
         insertPlainText(QStringLiteral("\t"));
         return;
     }
+    if (!isReadOnly() && event->matches(QKeySequence::InsertParagraphSeparator)) {
+        InsertParagraph();
+        return;
+    }
     const QString text = event->text();
     if (!isReadOnly() && !text.isEmpty() && text.at(0).isPrint() && !FitsAnsi(text)) {
         // The topic text cannot hold it: say so at the caret.
@@ -895,6 +899,28 @@ void TRicherEdit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QTextEdit::keyPressEvent(event);
+}
+
+void TRicherEdit::InsertParagraph() {
+    // QTextEdit's own Enter in an empty paragraph resets the formats instead
+    // of making one, and the text typed next falls to the default size.
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    if (cursor.hasSelection())
+        cursor.removeSelectedText();
+    // Both halves keep the paragraph mark's format; it is what text typed
+    // into the empty one takes. A code's hidden text, a field or an object
+    // before the caret is no format for it.
+    const QVariant cellMark = cursor.blockFormat().property(kQtCellMarkFormat);
+    QTextCharFormat mark = cellMark.isValid() ? cellMark.value<QTextFormat>().toCharFormat()
+                                              : cursor.blockCharFormat();
+    for (int property : {int(kQtHidden), int(kQtFieldId), int(kQtFieldInstruction),
+                         int(kQtObjectRtf), int(QTextFormat::ObjectType)})
+        mark.clearProperty(property);
+    cursor.insertBlock(cursor.blockFormat(), mark);
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+    ensureCursorVisible();
 }
 
 bool TRicherEdit::MoveToNeighbourCell(bool backwards) {

@@ -177,6 +177,8 @@ private:
     // previous cell; past the last or first cell, out of the table.
     // False outside tables.
     bool MoveToNeighbourCell(bool backwards);
+    // Enter: one new paragraph every time, of the paragraph it is split from.
+    void InsertParagraph();
     void PaintMarks(QPainter& painter, const QRect& area);
     int LineTop(int line) const; // in document coordinates
     void LayoutAll() const;

@@ -26,4 +26,13 @@ bool LoadFormPlacement(platform::Registry& registry, std::string_view key, QWidg
 // the window's minimum size.
 QRect FitRectToWorkArea(const QRect& rect, const QWidget& form);
 
+// Makes a window that is about to be shown fit the work area of its screen:
+// a dialog whose pages need more room than there is scrolls them (its
+// buttons stay in view), then the window is cut to the work area and moved
+// into it.
+void FitWindowToScreen(QWidget& window);
+
+// Calls FitWindowToScreen for every window of the program as it is shown.
+void FitEveryWindowToScreen();
+
 } // namespace components::ui

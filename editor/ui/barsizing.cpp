@@ -60,6 +60,21 @@ bool SetWidth(QWidget& widget, int width) {
     return true;
 }
 
+// The stretched box grows to the width and no further, but asks no more
+// than the smallest box: a width fixed for the bar's present size would keep
+// the window from ever becoming narrower than that.
+bool SetStretchedWidth(QWidget& widget, int width) {
+    const int least = std::min(width, kSmallestBox);
+    if (widget.minimumWidth() == least && widget.maximumWidth() == width)
+        return false;
+    widget.setMinimumWidth(least);
+    widget.setMaximumWidth(width);
+    QSizePolicy policy = widget.sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Expanding);
+    widget.setSizePolicy(policy);
+    return true;
+}
+
 } // namespace
 
 TBarSizing::TBarSizing(QToolBar& bar, std::function<bool()> apply)
@@ -106,7 +121,7 @@ TBarSizing* TBarSizing::Stretch(QToolBar& bar, QWidget& box, QWidget& last) {
             return false;
         // One pixel inside the bar: the last control ends where the room does.
         const int width = StretchedBoxWidth(box.width(), room.Right + 1, lastRight);
-        return SetWidth(box, std::max(width, kSmallestBox));
+        return SetStretchedWidth(box, std::max(width, kSmallestBox));
     });
 }
 

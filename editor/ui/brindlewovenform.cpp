@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -84,6 +85,9 @@ TBrindlewovenForm::TBrindlewovenForm(TEditorContext& context, QWidget* parent)
     setObjectName("BrindlewovenForm");
     setWindowTitle(tr("Brindlewoven"));
     resize(1180, 760);
+    // This window and every other one the program shows fit the screen they
+    // open on, however large its scale makes them.
+    components::ui::FitEveryWindowToScreen();
     setStatusTip(kProductBanner);
     statusBar()->setObjectName("StatusBar");
     statusBar()->setToolTip(QString(kProductBanner) + "   ---   We love you all!");
@@ -122,7 +126,11 @@ TBrindlewovenForm::~TBrindlewovenForm() {
 void TBrindlewovenForm::BuildEditor() {
     auto* panelEdit = new QWidget(this);
     panelEdit->setObjectName("PanelEdit");
-    panelEdit->setMinimumWidth(510);
+    // On a narrow screen (or at a large scale) the editor gives up some of
+    // its least width rather than push the window off the screen.
+    const QScreen* screen = this->screen();
+    panelEdit->setMinimumWidth(screen ? std::min(510, screen->availableGeometry().width() / 3)
+                                      : 510);
     auto* layout = new QVBoxLayout(panelEdit);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

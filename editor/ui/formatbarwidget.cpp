@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontComboBox>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QLineEdit>
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <cstdlib>
+#include <limits>
 
 #include "components/ui/ansiqt.h"
 #include "components/ui/colorqt.h"
@@ -173,6 +176,30 @@ void TFormatBarWidget::ReturnToEditor() {
         edit_->setFocus();
 }
 
+namespace {
+
+// The family's style that is as bold and as slanted as asked, the nearest
+// to the weight asked; empty when the family has none slanted as asked. (An
+// oblique style is slanted, though the database calls only italic ones so.)
+QString StyleOf(const QString& family, bool bold, bool italic) {
+    const int wanted = bold ? QFont::Bold : QFont::Normal;
+    QString best;
+    int nearest = std::numeric_limits<int>::max();
+    for (const QString& style : QFontDatabase::styles(family)) {
+        const QFont face = QFontDatabase::font(family, style, 10);
+        if ((face.style() != QFont::StyleNormal) != italic)
+            continue;
+        const int distance = std::abs(face.weight() - wanted);
+        if (distance < nearest) {
+            nearest = distance;
+            best = style;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
 void TFormatBarWidget::FontDialog() {
     const TFormatBarState& s = bar_.State();
     QFont initial(ToQString(s.FontName), s.FontSize > 0 ? s.FontSize : 10);
@@ -183,6 +210,10 @@ void TFormatBarWidget::FontDialog() {
     // The dialog lists installed fonts only: a font the machine lacks is
     // shown as the one that stands in for it, keeping size and styles.
     initial.setFamily(QFontInfo(initial).family());
+    // The dialog finds its style by name, and "Normal" or "Bold" are rarely
+    // a family's names: it would fall on whichever style came first.
+    if (const QString style = StyleOf(initial.family(), s.Bold, s.Italic); !style.isEmpty())
+        initial.setStyleName(style);
     QFontDialog dialog(initial, this);
     dialog.setObjectName("FontDialog");
     dialog.setOption(QFontDialog::DontUseNativeDialog);

@@ -1,10 +1,8 @@
 #include "editor/ui/helpactions.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QEvent>
 #include <QMetaMethod>
-#include <QUrl>
 #include <QWidget>
 
 #include "components/messengerseam.h"
@@ -18,9 +16,8 @@ THelpActions::THelpActions(TEditorContext& context, TMainActions& actions, QWidg
                            std::filesystem::path helpFolder)
     : QObject(&window), context_(context), actions_(actions), helpFolder_(std::move(helpFolder)),
       registryViewer_(std::make_unique<helpproject::TRegistryHelpViewer>(context.Registry())),
-      viewer_(registryViewer_.get()), openUrl_([](const std::string& url) {
-          return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
-      }) {
+      viewer_(registryViewer_.get()),
+      openUrl_([](const std::string& url) { helpproject::OpenInBrowser(url); }) {
     RebuildService();
     qApp->installEventFilter(this);
 }
@@ -48,7 +45,7 @@ void THelpActions::SetHelpFolder(std::filesystem::path folder) {
 
 void THelpActions::RebuildService() {
     help_ = std::make_unique<TProgramHelp>(
-        helpFolder_, *viewer_, [this](const std::string& url) { OpenUrl(url); },
+        helpFolder_, *viewer_, [this](const std::string& url) { openUrl_(url); },
         context_.Messenger());
 }
 
@@ -57,9 +54,11 @@ void THelpActions::ShowHelp(int context) {
 }
 
 void THelpActions::OpenUrl(const std::string& url) {
-    if (!openUrl_ || !openUrl_(url))
-        context_.Messenger().ShowMessage(components::TMessageKind::Error, "Error",
-                                         "No program could open " + url + ".");
+    try {
+        openUrl_(url);
+    } catch (const std::exception& error) {
+        context_.Messenger().ShowMessage(components::TMessageKind::Error, "Error", error.what());
+    }
 }
 
 bool THelpActions::eventFilter(QObject* watched, QEvent* event) {

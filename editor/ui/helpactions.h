@@ -23,7 +23,8 @@ class THelpActions : public QObject {
     Q_OBJECT
 
 public:
-    using TUrlOpener = std::function<bool(const std::string& url)>;
+    // Throws std::runtime_error saying what was tried when nothing opens the address.
+    using TUrlOpener = std::function<void(const std::string& url)>;
 
     // The help file is looked for in `helpFolder` (the program's folder).
     THelpActions(TEditorContext& context, TMainActions& actions, QWidget& window,
@@ -32,8 +33,7 @@ public:
 
     void BindActions();
 
-    // Seams for tests: what shows a help file and what opens a web address
-    // (it returns false when nothing could open it).
+    // Seams for tests: what shows a help file and what opens a web address.
     void SetViewer(helpproject::IHelpViewer& viewer);
     void SetUrlOpener(TUrlOpener opener) { openUrl_ = std::move(opener); }
     void SetHelpFolder(std::filesystem::path folder);

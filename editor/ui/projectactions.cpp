@@ -2,14 +2,12 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QStatusBar>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <filesystem>
 #include <iostream>
@@ -248,11 +246,15 @@ void TProjectActions::HelpFileKindChanged(std::int32_t kind) {
 }
 
 void TProjectActions::OpenWebPage(const std::string& url) {
-    QDesktopServices::openUrl(QUrl(ToQString(url)));
+    try {
+        helpproject::OpenInBrowser(url);
+    } catch (const std::exception& error) {
+        context_.Messenger().ShowMessage(components::TMessageKind::Error, "Error", error.what());
+    }
 }
 
 void TProjectActions::OpenDocument(const std::string& fileName) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(ToQString(fileName)));
+    OpenWebPage(fileName);
 }
 
 void TProjectActions::AddRecentFile(const std::string& fileName) {

@@ -1,6 +1,7 @@
 #include "editor/ui/textstylecombo.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QSignalBlocker>
 
 #include "components/ui/ansiqt.h"
@@ -52,12 +53,15 @@ void TTextStyleCombo::Refresh() {
         addItem(ToQString(name));
     setCurrentIndex(findText(shown));
     setEditText(shown);
+    lineEdit()->setCursorPosition(0);
 }
 
 void TTextStyleCombo::SelectStyle(const std::string& name) {
     lastSelected_ = name;
     setCurrentIndex(findText(ToQString(name)));
     setEditText(ToQString(name));
+    // A box narrower than the name shows how it begins, not how it ends.
+    lineEdit()->setCursorPosition(0);
 }
 
 void TTextStyleCombo::AddFromSelection() {

@@ -49,8 +49,12 @@ std::vector<std::string> SplitCommandLine(const std::string& line) {
     return words;
 }
 
-// Starts a viewer that outlives the call; a thread of its own reaps it.
-void StartDetached(const std::vector<std::string>& argv, const std::string& folder) {
+} // namespace
+
+std::string StartViewer(const std::vector<std::string>& argv, const std::string& folder,
+                        std::chrono::milliseconds watch) {
+    if (argv.empty())
+        return "could not be started: no program named";
     std::vector<char*> args;
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
@@ -68,16 +72,35 @@ void StartDetached(const std::vector<std::string>& argv, const std::string& fold
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (rc != 0)
-        throw std::runtime_error("Cannot start the help viewer " + argv[0] + ": " +
-                                 std::strerror(rc));
-    std::thread([pid] {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        return std::string("could not be started: ") + std::strerror(rc);
+    // A viewer that cannot show the file says so by ending with a failure
+    // straight away; one still running by then has taken it.
+    const auto until = std::chrono::steady_clock::now() + watch;
+    int status = 0;
+    for (;;) {
+        const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+        if (ended == pid)
+            break;
+        if (ended < 0 && errno != EINTR)
+            return {};
+        if (std::chrono::steady_clock::now() >= until) {
+            std::thread([pid] {
+                int rest = 0;
+                while (::waitpid(pid, &rest, 0) < 0 && errno == EINTR) {
+                }
+            }).detach();
+            return {};
         }
-    }).detach();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status) == 0
+                   ? std::string()
+                   : "ended at once with exit status " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status))
+        return "ended at once by signal " + std::to_string(WTERMSIG(status));
+    return {};
 }
-
-} // namespace
 
 namespace {
 
@@ -162,39 +185,57 @@ const TChmViewerForm kChmViewerForms[] = {
 
 } // namespace
 
-std::vector<std::string> HelpViewerCommand(const THelpViewRequest& request,
-                                           const std::string& registryCommandLine,
-                                           const TEnvironmentLookup& environment) {
+std::vector<std::vector<std::string>> HelpViewerCommands(const THelpViewRequest& request,
+                                                         const std::string& registryCommandLine,
+                                                         const TEnvironmentLookup& environment) {
     std::vector<std::string> argv = TRegistryHelpViewer::CommandFor(registryCommandLine, request);
     if (!argv.empty())
-        return argv;
+        return {std::move(argv)};
     const std::string path = environment ? environment("PATH").value_or("") : std::string();
-    const std::string setUp = " Name a viewer under HKEY_CURRENT_USER\\" +
-                              std::string(kHelpViewersKey) + ", value \"" + request.Kind +
-                              "\": a command line whose %1 stands for the file (and %2 for the "
-                              "page inside a .chm).";
+    std::vector<std::vector<std::string>> commands;
     if (request.Kind == "chm") {
         const std::string page = PageInside(request);
         for (const TChmViewerForm& form : kChmViewerForms) {
             std::string program = FindOnPath(form.Program, path);
             if (program.empty())
                 continue;
-            std::vector<std::string> argv{std::move(program)};
+            std::vector<std::string> command{std::move(program)};
             for (std::string& argument : page.empty() ? std::vector<std::string>{request.File}
                                                       : form.Arguments(request.File, page))
-                argv.push_back(std::move(argument));
-            return argv;
+                command.push_back(std::move(argument));
+            commands.push_back(std::move(command));
         }
+    } else if (std::string opener = FindOnPath("xdg-open", path); !opener.empty()) {
+        commands.push_back({opener, request.File});
+    }
+    return commands;
+}
+
+namespace {
+
+std::string ViewerSetUpHint(const std::string& kind) {
+    return " Name a viewer under HKEY_CURRENT_USER\\" + std::string(kHelpViewersKey) +
+           ", value \"" + kind +
+           "\": a command line whose %1 stands for the file (and %2 for the page inside a .chm).";
+}
+
+} // namespace
+
+std::vector<std::string> HelpViewerCommand(const THelpViewRequest& request,
+                                           const std::string& registryCommandLine,
+                                           const TEnvironmentLookup& environment) {
+    std::vector<std::vector<std::string>> commands =
+        HelpViewerCommands(request, registryCommandLine, environment);
+    if (!commands.empty())
+        return std::move(commands.front());
+    if (request.Kind == "chm")
         throw std::runtime_error("No viewer for .chm help files was found: none is set up, "
                                  "and none of xchm, kchmviewer, okular or xdg-open is on PATH." +
-                                 setUp);
-    }
-    if (std::string opener = FindOnPath("xdg-open", path); !opener.empty())
-        return {opener, request.File};
+                                 ViewerSetUpHint(request.Kind));
     throw std::runtime_error("No viewer for ." + request.Kind +
                              " help files is set up, none is known on Linux, and the desktop "
                              "opener xdg-open is not on PATH." +
-                             setUp);
+                             ViewerSetUpHint(request.Kind));
 }
 
 void TRegistryHelpViewer::Show(const THelpViewRequest& request) {
@@ -204,7 +245,33 @@ void TRegistryHelpViewer::Show(const THelpViewRequest& request) {
             registry_.ReadString(RootKey::CurrentUser, kHelpViewersKey, request.Kind).value_or("");
     } catch (const std::exception&) {
     }
-    StartDetached(HelpViewerCommand(request, command, environment_), request.Folder);
+    // Throws the clear "nothing found" message before anything starts.
+    HelpViewerCommand(request, command, environment_);
+    std::string tried;
+    for (const std::vector<std::string>& argv :
+         HelpViewerCommands(request, command, environment_)) {
+        const std::string failure = StartViewer(argv, request.Folder, watch_);
+        if (failure.empty())
+            return;
+        tried += (tried.empty() ? "" : "; ") + argv.front() + " " + failure;
+    }
+    throw std::runtime_error("The help file " + request.File + " could not be shown: " + tried +
+                             "." + ViewerSetUpHint(request.Kind));
+}
+
+void OpenInBrowser(const std::string& url, const TEnvironmentLookup& environment,
+                   std::chrono::milliseconds watch) {
+    const std::string path = environment ? environment("PATH").value_or("") : std::string();
+    std::string tried;
+    for (const char* program : {"xdg-open", "x-www-browser"}) {
+        const std::string found = FindOnPath(program, path);
+        std::string failure =
+            found.empty() ? "is not on PATH" : StartViewer({found, url}, "", watch);
+        if (failure.empty())
+            return;
+        tried += (tried.empty() ? "" : "; ") + (found.empty() ? program : found) + " " + failure;
+    }
+    throw std::runtime_error("No program could open " + url + ": " + tried + ".");
 }
 
 void ShowBuiltHelp(TBrindlewovenProject& project, std::int32_t topicNumber, IHelpViewer& viewer,

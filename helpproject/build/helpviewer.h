@@ -1,6 +1,7 @@
 #pragma once
 // Showing the built help file in the viewer the registry names for its kind,
 // or else in one found on PATH.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -50,6 +51,30 @@ std::optional<std::string> ProcessEnvironment(const std::string& name);
 std::vector<std::string> HelpViewerCommand(const THelpViewRequest& request,
                                            const std::string& registryCommandLine,
                                            const TEnvironmentLookup& environment);
+// Every viewer that may show a request, in the order they are tried: the
+// registry's command line alone when there is one, otherwise each viewer
+// found on PATH; HelpViewerCommand is the first of them.
+std::vector<std::vector<std::string>> HelpViewerCommands(const THelpViewRequest& request,
+                                                         const std::string& registryCommandLine,
+                                                         const TEnvironmentLookup& environment);
+
+// How long a started viewer or browser is watched: one that ends with a
+// failure within this time could not show what it was given (xdg-open with
+// no application for the file, a viewer without a display).
+inline constexpr std::chrono::milliseconds kViewerStartWatch{1500};
+
+// Starts `argv` in `folder` to outlive the call. Returns an empty string when
+// it runs on after `watch` or ended well within it; otherwise what went
+// wrong ("could not be started: ...", "ended at once with exit status 3").
+std::string StartViewer(const std::vector<std::string>& argv, const std::string& folder,
+                        std::chrono::milliseconds watch = kViewerStartWatch);
+
+// Opens a web address or file URL in the desktop's browser: xdg-open, then
+// x-www-browser, whichever is on PATH and does not fail at once. Throws
+// std::runtime_error naming the address and what was tried when none shows it.
+void OpenInBrowser(const std::string& url,
+                   const TEnvironmentLookup& environment = ProcessEnvironment,
+                   std::chrono::milliseconds watch = kViewerStartWatch);
 
 // Starts the viewer HelpViewerCommand chooses, with the command line the
 // registry keeps for the kind of help file (HKCU kHelpViewersKey, value "hlp"
@@ -59,8 +84,11 @@ std::vector<std::string> HelpViewerCommand(const THelpViewRequest& request,
 class TRegistryHelpViewer : public IHelpViewer {
 public:
     explicit TRegistryHelpViewer(platform::Registry& registry,
-                                 TEnvironmentLookup environment = ProcessEnvironment)
-        : registry_(registry), environment_(std::move(environment)) {}
+                                 TEnvironmentLookup environment = ProcessEnvironment,
+                                 std::chrono::milliseconds watch = kViewerStartWatch)
+        : registry_(registry), environment_(std::move(environment)), watch_(watch) {}
+    // Tries the viewers HelpViewerCommands names until one shows the file;
+    // throws std::runtime_error naming the file and each viewer tried.
     void Show(const THelpViewRequest& request) override;
     // The argv the command line gives for a request.
     static std::vector<std::string> CommandFor(const std::string& commandLine,
@@ -69,6 +97,7 @@ public:
 private:
     platform::Registry& registry_;
     TEnvironmentLookup environment_;
+    std::chrono::milliseconds watch_;
 };
 
 // Shows the built help file at `topicNumber`, calling `makeHelpFile` first when

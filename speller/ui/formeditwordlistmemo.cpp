@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "components/ui/ansiqt.h"
+#include "components/ui/centeronscreen.h"
 #include "speller/wordlistmemo.h"
 
 namespace speller::ui {
@@ -49,6 +50,13 @@ TFormEditWordListMemo::TFormEditWordListMemo(TUserDictionary& list, QWidget* par
     editIgnore_->setPlainText(ToQString(memo.Learned).replace("\r\n", "\n"));
     editReplace_->setPlainText(ToQString(memo.Replacements).replace("\r\n", "\n"));
     resize(520, 360);
+}
+
+void TFormEditWordListMemo::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // In the middle of the screen, not over the spelling window that keeps
+    // clear of the word being checked.
+    components::ui::CenterOnScreen(*this);
 }
 
 void TFormEditWordListMemo::accept() {

@@ -23,6 +23,9 @@ public:
 
     void accept() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     TUserDictionary& list_;
     QPlainTextEdit* editIgnore_ = nullptr;

@@ -66,7 +66,13 @@ protected:
     }
     editor::TProgramHelp Help() {
         return editor::TProgramHelp(
-            folder.Path(), viewer, [this](const std::string& url) { Opened.push_back(url); },
+            folder.Path(), viewer,
+            [this](const std::string& url) {
+                Opened.push_back(url);
+                if (!BrowserOpens)
+                    throw std::runtime_error("No program could open " + url +
+                                             ": xdg-open is not on PATH.");
+            },
             messenger);
     }
 
@@ -74,6 +80,7 @@ protected:
     RecordingViewer viewer;
     components::TScriptedMessenger messenger;
     std::vector<std::string> Opened;
+    bool BrowserOpens = true;
 };
 
 TEST_F(ProgramHelpTest, HtmlHelpFileGoesToTheViewerAtTheContextsPage) {
@@ -115,6 +122,19 @@ TEST_F(ProgramHelpTest, MissingHelpOrViewerIsSaidClearly) {
     ASSERT_EQ(messenger.Records.size(), 2u);
     EXPECT_EQ(messenger.Records[1].Text, "No viewer is set up for .chm help files.");
     EXPECT_TRUE(Opened.empty());
+
+    // The web help is there but no browser opens it either: both are said.
+    Touch(folder.Path() / "BrindlewovenHelp" / "index.htm");
+    BrowserOpens = false;
+    Help().ShowContext(10);
+    ASSERT_EQ(messenger.Records.size(), 3u);
+    const std::string& text = messenger.Records[2].Text;
+    EXPECT_NE(text.find("No viewer is set up for .chm help files."), std::string::npos) << text;
+    EXPECT_NE(text.find("No program could open file://" +
+                        (folder.Path() / "BrindlewovenHelp/index.htm").string() +
+                        ": xdg-open is not on PATH."),
+              std::string::npos)
+        << text;
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFocusEvent>
+#include <QItemSelectionModel>
 #include <QMimeData>
 #include <QSignalBlocker>
 
@@ -32,6 +34,21 @@ void TParserListBox::SetItems(const std::vector<std::string>& items, int current
     setCurrentRow(currentRow);
     if (currentRow < 0)
         clearSelection();
+}
+
+void TParserListBox::focusInEvent(QFocusEvent* event) {
+    // A list view given the focus without a current row makes its first row
+    // current, as a page opened by its tab gives it the focus; here a current
+    // row is the person's choice of an entry, so none is made without one.
+    QItemSelectionModel* selection = selectionModel();
+    const bool none = !currentIndex().isValid();
+    {
+        const QSignalBlocker blocker(selection);
+        QListWidget::focusInEvent(event);
+        if (none && currentIndex().isValid())
+            selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+    viewport()->update();
 }
 
 void TParserListBox::SetItem(int row, const std::string& text) {

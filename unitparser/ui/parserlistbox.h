@@ -40,6 +40,7 @@ signals:
     void EntryDropped(int sourceId, int row, int targetId, int at);
 
 protected:
+    void focusInEvent(QFocusEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;

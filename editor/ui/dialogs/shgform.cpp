@@ -175,6 +175,10 @@ void TSHGForm::BuildMenus() {
     reopen_ = new components::ui::TReopenMenu(this);
     reopen_->SetMenuItem(reopenMenu);
     reopen_->SetMaxItems(10);
+    reopen_->SetTexts({tr("Reopen this file"), tr("&Remove All"),
+                       tr("Remove all items from the reopen menu"), tr("Remove &Obsolete"),
+                       tr("Remove all files that no longer exist from the reopen menu"),
+                       tr("Empty")});
     connect(reopen_, &components::ui::TReopenMenu::Reopen, this,
             [this](const QString& name) { OpenFile(FromQString(name)); });
     itemSave_ = add(file, tr("&Save"), QKeySequence("F2"), [this] { SaveClick(); });

@@ -160,7 +160,12 @@ TWindowsForm::TWindowsForm(QWidget* parent) : QDialog(parent) {
     connect(listWindows_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (loading_ || row < 0 || row == model_.ShownIndex())
             return;
+        const int stored = model_.ShownIndex();
         model_.Select(row);
+        // The window left behind was stored under the name it may have been given.
+        if (QListWidgetItem* item = listWindows_->item(stored);
+            item && stored < static_cast<int>(model_.Windows().size()))
+            item->setText(ToQString(TWindowDefinition::Parse(model_.Windows()[stored]).Name));
         ShowControls();
     });
     connect(btnAdd_, &QPushButton::clicked, this, [this] {

@@ -25,6 +25,7 @@
 #include "components/rtf/rtfwriter.h"
 #include "components/rtf/stringlisttransfer.h"
 #include "components/ui/richeredit.h"
+#include "components/ui/rtfqtdocument.h"
 
 using namespace components::ui;
 
@@ -230,6 +231,9 @@ TEST_F(RicherEdit, ALongRunWithoutBlanksIsBrokenAnywhere) {
     std::string words;
     for (int i = 0; i < 100; ++i)
         words += "word ";
+    // The width does not hang on whether the words' lines, in whatever font
+    // this machine has, just fit the height or just need a scroll bar.
+    edit.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Show(300, 200);
     edit.LoadFromStrings({words});
     EXPECT_EQ(edit.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -730,4 +734,72 @@ TEST_F(RicherEditFirstScreen, ATableFurtherDownLaysOutTheWholeText) {
         held += block.isVisible() ? 0 : 1;
     EXPECT_EQ(held, 0);
     EXPECT_GT(edit.GetLineCount(), kLines);
+}
+
+// Every Enter makes one paragraph, also in an empty one (where QTextEdit's
+// own Enter only resets the formats), and text typed into the new one takes
+// the format of the paragraph it was split from: on screen as stored.
+TEST_F(RicherEdit, EveryEnterMakesOneParagraphOfItsParagraphsFormat) {
+    struct TCase {
+        const char* Name;
+        std::string Body;
+        std::function<void(TRicherEdit&)> Place; // the caret
+        std::string Stored;                      // the paragraphs from the one split on
+    };
+    const auto end = [](TRicherEdit& e) { QTest::keyClick(&e, Qt::Key_End, Qt::ControlModifier); };
+    const TCase cases[] = {
+        {"end of the topic", "\\pard\\fs28\\b Title\\fs20\\b0\\par\r\n\\pard Last line.\\par", end,
+         "\\pard Last line.\\par\r\n\\pard\\par\r\n\\pard\\par\r\n\\pard Zed\\par }"},
+        {"middle of a paragraph", "\\pard\\fs20 Alpha Beta\\par",
+         [](TRicherEdit& e) {
+             QTest::keyClick(&e, Qt::Key_Home, Qt::ControlModifier);
+             for (int i = 0; i < 6; ++i)
+                 QTest::keyClick(&e, Qt::Key_Right);
+         },
+         "\\pard\\fs20 Alpha \\par\r\n\\pard\\par\r\n\\pard\\par\r\n\\pard ZedBeta\\par }"},
+        {"after a code",
+         "\\pard\\fs28\\b Title\\fs20\\b0\\v\\{keepn\\}\\v0\\par\r\n\\pard Body\\par",
+         [](TRicherEdit& e) {
+             QTest::keyClick(&e, Qt::Key_Home, Qt::ControlModifier);
+             QTest::keyClick(&e, Qt::Key_End);
+         },
+         "\\v\\{keepn\\}\\v0\\par\r\n\\pard\\par\r\n\\pard\\par\r\n\\pard Zed\\par\r\n\\pard Body"},
+        {"empty topic", "\\pard\\fs20\\par", end,
+         "\\pard\\fs20\\par\r\n\\pard\\par\r\n\\pard\\par\r\n\\pard Zed\\par }"},
+        {"after a table",
+         "\\trowd\\cellx2000\\cellx4000\\pard\\intbl\\fs20 A\\cell "
+         "B\\cell\\row\r\n\\pard\\fs20\\par",
+         end, "\\row\r\n\\pard\\par\r\n\\pard\\par\r\n\\pard\\par\r\n\\pard Zed\\par }"},
+    };
+    Show(400, 300);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        edit.LoadFromStrings(Lines(c.Body));
+        const int blocks = edit.document()->blockCount();
+        c.Place(edit);
+        for (int enter = 1; enter <= 3; ++enter) {
+            QTest::keyClick(&edit, Qt::Key_Return);
+            EXPECT_EQ(edit.document()->blockCount(), blocks + enter);
+        }
+        EXPECT_EQ(edit.textCursor().charFormat().fontPointSize(), 10);
+        QTest::keyClicks(&edit, "Zed");
+        const QTextBlock typed = edit.textCursor().block();
+        EXPECT_TRUE(typed.text().startsWith("Zed"));
+        for (QTextBlock::iterator it = typed.begin(); !it.atEnd(); ++it) {
+            EXPECT_EQ(it.fragment().charFormat().fontPointSize(), 10);
+            EXPECT_FALSE(it.fragment().charFormat().fontWeight() > QFont::Normal);
+            EXPECT_FALSE(it.fragment().charFormat().boolProperty(kQtHidden));
+        }
+        std::vector<std::string> lines;
+        edit.SaveToStrings(lines);
+        std::string stored;
+        for (const std::string& line : lines)
+            stored += line + "\r\n";
+        EXPECT_NE(stored.find(c.Stored), std::string::npos) << stored;
+        EXPECT_EQ(stored.find("\\fs24"), std::string::npos) << stored;
+        // Stored is what is shown: read back, the same paragraphs.
+        TRicherEdit back;
+        back.LoadFromStrings(lines);
+        EXPECT_EQ(back.document()->toPlainText(), edit.document()->toPlainText());
+    }
 }

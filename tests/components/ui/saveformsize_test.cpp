@@ -1,8 +1,14 @@
 // A window's placement saved on close and loaded at the next start, through
 // a real hive.
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QTabWidget>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -76,6 +82,55 @@ TEST_F(SaveFormSize, WithoutASavedPlacementTheDesignedOneStays) {
     started.setGeometry(designed);
     EXPECT_FALSE(LoadFormPlacement(*registry, kKey, started));
     EXPECT_EQ(started.geometry(), designed);
+}
+
+// Every window shown fits the work area: one larger than it, or standing
+// off it, is cut and moved onto it; a dialog whose pages need more height
+// than there is scrolls them and keeps its buttons in view.
+TEST(FitWindowToScreen, WindowsAndDialogsOpenInsideTheWorkArea) {
+    components::ui::FitEveryWindowToScreen();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct TCase {
+        const char* Name;
+        QRect Asked;
+    };
+    const TCase cases[] = {
+        {"too large, off to the left", QRect(area.left() - 146, 10, area.width() + 300, 200)},
+        {"too tall, below", QRect(20, area.bottom() - 50, 200, area.height() * 2)},
+        {"fits", QRect(area.left() + 10, area.top() + 10, 200, 150)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QWidget window;
+        window.setGeometry(c.Asked);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(area.contains(window.frameGeometry()))
+            << window.frameGeometry().x() << "," << window.frameGeometry().y() << " "
+            << window.frameGeometry().width() << "x" << window.frameGeometry().height();
+        if (area.contains(c.Asked))
+            EXPECT_EQ(window.geometry(), c.Asked);
+    }
+
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* pages = new QTabWidget(&dialog);
+    auto* page = new QWidget;
+    page->setMinimumHeight(area.height() * 2);
+    pages->addTab(page, "General");
+    layout->addWidget(pages);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    layout->addWidget(buttons);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(area.contains(dialog.frameGeometry()));
+    const QRect ok(buttons->button(QDialogButtonBox::Ok)->mapToGlobal(QPoint(0, 0)),
+                   buttons->button(QDialogButtonBox::Ok)->size());
+    EXPECT_TRUE(area.contains(ok)) << ok.y();
+    EXPECT_NE(qobject_cast<QScrollArea*>(pages->parentWidget()->parentWidget()), nullptr);
+    EXPECT_EQ(pages->widget(0), page); // the pages stay where they were
 }
 
 } // namespace

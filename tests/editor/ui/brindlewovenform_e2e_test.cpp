@@ -3,7 +3,9 @@
 // the file when the project is opened again.
 #include <QApplication>
 #include <QComboBox>
+#include <QSpinBox>
 #include <QTest>
+#include <QTextCursor>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +13,7 @@
 #include "components/ui/richeredit.h"
 #include "editor/commandline.h"
 #include "editor/markupcommands.h"
+#include "editor/ui/formatbarwidget.h"
 #include "editor/ui/mainactions.h"
 #include "editor/ui/markupactions.h"
 #include "editor/ui/projectactions.h"
@@ -18,6 +21,7 @@
 #include "editor/ui/topicgridmodel.h"
 #include "editor/ui/topicgridview.h"
 #include "form_support.h"
+#include "helpproject/writers/rtftohtml.h"
 
 namespace editortest {
 namespace {
@@ -105,6 +109,53 @@ TEST_F(BrindlewovenFormE2ETest, OpenPickTypeLinkSaveReopen) {
     EXPECT_NE(text.find("Steep notes for the brave " + targetTitle), std::string::npos);
     EXPECT_NE(text.find(code), std::string::npos);
     EXPECT_TRUE(window.close());
+}
+
+// At the end of a topic of 10 pt text, Enter, Enter and a line: one empty
+// paragraph between, the line at 10 pt on screen, in the topic and on its
+// web page, as the text above it.
+TEST_F(BrindlewovenFormE2ETest, EnterTwiceAtTheEndOfATopicKeepsItsSize) {
+    editor::ui::TBrindlewovenForm& window = MakeForm();
+    QApplication::setActiveWindow(&window);
+    ASSERT_FALSE(window.RunCommandLine({file.string()}).Quit);
+    window.Context().TopicEditor().GoToTopicID(40);
+    ASSERT_EQ(window.Context().Session().CurrentTopic()->Number, 40);
+    components::ui::TRicherEdit& edit = window.RichEdit();
+    edit.setFocus();
+    QTextCursor last(edit.document());
+    last.movePosition(QTextCursor::End);
+    QTest::mouseClick(edit.viewport(), Qt::LeftButton, {}, edit.cursorRect(last).center());
+    QTest::keyClick(&edit, Qt::Key_End);
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QTest::keyClicks(&edit, "Zed line");
+    EXPECT_EQ(window.FormatBarWidget().SpinFontSize()->value(), 10);
+    EXPECT_EQ(edit.textCursor().charFormat().fontPointSize(), 10);
+
+    window.Context().TopicEditor().StoreTopic();
+    const helpproject::TBrindlewovenTopic& topic = *window.Context().Session().CurrentTopic();
+    std::string stored;
+    for (const std::string& line : topic.Text)
+        stored += line + "\n";
+    EXPECT_NE(stored.find("that come with the timer.\\par\n\\pard\\par\n\\pard Zed line\\par"),
+              std::string::npos)
+        << stored;
+    EXPECT_EQ(stored.find("\\fs24"), std::string::npos) << stored;
+
+    helpproject::TStringList html;
+    helpproject::RtfToHtml(window.Context().Project(), topic, html, true);
+    std::string page;
+    for (const std::string& line : html)
+        page += line + "\n";
+    // The size of the font tag that a text stands in.
+    const auto sizeBefore = [&page](const std::string& text) {
+        const std::size_t at = page.find(text);
+        const std::size_t size = page.rfind("SIZE=\"", at);
+        return at == std::string::npos || size == std::string::npos ? std::string("?")
+                                                                    : page.substr(size, 8);
+    };
+    EXPECT_NE(page.find("Zed line"), std::string::npos) << page;
+    EXPECT_EQ(sizeBefore("Zed line"), sizeBefore("that come with the timer")) << page;
 }
 
 } // namespace

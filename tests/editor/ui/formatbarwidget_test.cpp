@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -213,6 +214,9 @@ TEST_F(FormatBarWidget, StyleBoxAppliesAndKeepsStyles) {
     editor::ui::TTextStyleCombo box(styles, *topicEditor);
     Select(0, 5);
     box.SelectStyle("*TopicTitle");
+    // Narrower than the name (a large scale on a small screen), the box
+    // shows how the name begins.
+    EXPECT_EQ(box.lineEdit()->cursorPosition(), 0);
     box.ActionMacroApply()->trigger();
     rtf::CharFormat title = CharAt(1);
     EXPECT_TRUE(title.bold);
@@ -275,6 +279,39 @@ TEST_F(FormatBarWidget, FontDialogSetsTheSelectionsFont) {
     EXPECT_FALSE(format.bold);
     EXPECT_TRUE(format.italic);
     EXPECT_EQ(CharAt(2).size, 20) << "outside the selection";
+}
+
+// The dialog opens on the selection's family (the one standing in for Arial
+// where the machine lacks it), on its style and its size: its style, size
+// and family fields read what the text is.
+TEST_F(FormatBarWidget, FontDialogOpensOnTheSelectionsFamilyStyleAndSize) {
+    const QString family = QFontInfo(QFont("Arial", 10)).family();
+    struct Case {
+        int start, length;
+        bool bold;
+    } cases[] = {{0, 5, false}, {6, 4, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bold);
+        Select(c.start, c.length);
+        AnswerNext<QFontDialog>([&](QFontDialog& d) {
+            const QFont font = d.currentFont();
+            EXPECT_EQ(font.family(), family);
+            EXPECT_EQ(font.pointSize(), 10);
+            EXPECT_EQ(font.bold(), c.bold);
+            EXPECT_FALSE(font.italic());
+            const QString style = font.styleName();
+            EXPECT_EQ(QFontDatabase::bold(family, style), c.bold) << style.toStdString();
+            EXPECT_FALSE(QFontDatabase::italic(family, style)) << style.toStdString();
+            QStringList fields;
+            for (const QLineEdit* field : d.findChildren<QLineEdit*>())
+                fields << field->text();
+            EXPECT_TRUE(fields.contains(family)) << fields.join('|').toStdString();
+            EXPECT_TRUE(fields.contains(style)) << fields.join('|').toStdString();
+            EXPECT_TRUE(fields.contains("10")) << fields.join('|').toStdString();
+            static_cast<QDialog&>(d).reject();
+        });
+        bar->FontItem()->trigger();
+    }
 }
 
 // The dialog shows a face this machine lacks as its stand-in; OK or Apply

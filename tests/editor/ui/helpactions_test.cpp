@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <fstream>
+#include <stdexcept>
 
 #include "editor/helpmenu.h"
 #include "editor/ui/dialogs/findform.h"
@@ -40,7 +41,9 @@ protected:
         window.HelpActions().SetViewer(viewer);
         window.HelpActions().SetUrlOpener([this](const std::string& url) {
             Opened.push_back(url);
-            return opens;
+            if (!opens)
+                throw std::runtime_error("No program could open " + url +
+                                         ": xdg-open ended at once with exit status 3.");
         });
         return window;
     }
@@ -74,6 +77,7 @@ TEST_F(HelpActionsTest, VersionCheckOpensTheScriptWithThirtyFive) {
     window.Actions().Action("ActionHelpHomePage")->trigger();
     ASSERT_EQ(messenger.Records.size(), 1u);
     EXPECT_NE(messenger.Records[0].Text.find(editor::kProductWebSite), std::string::npos);
+    EXPECT_NE(messenger.Records[0].Text.find("xdg-open ended at once"), std::string::npos);
 }
 
 TEST_F(HelpActionsTest, DialogHelpButtonReachesTheViewerWithItsOwnContext) {

@@ -10,7 +10,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "components/applocation.h"
 #include "components/ui/messenger_support.h"
@@ -55,6 +57,17 @@ protected:
 };
 
 TEST_F(ProjectActionsTest, MakeFromTheMenuFillsAndShowsTheErrorLog) {
+    // The desktop's opener, whatever this machine has, is one that fails.
+    const fs::path bin = folder / "bin";
+    fs::create_directories(bin);
+    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nexit 3\n";
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+    struct TRestore {
+        std::string Path;
+        ~TRestore() { ::setenv("PATH", Path.c_str(), 1); }
+    } restore{path};
     ASSERT_TRUE(form->PanelHCError()->isHidden());
     form->Actions().Action("ActionProjectMake")->trigger();
     EXPECT_TRUE(fs::exists(fs::path(file).replace_extension(".hlp")));
@@ -65,8 +78,14 @@ TEST_F(ProjectActionsTest, MakeFromTheMenuFillsAndShowsTheErrorLog) {
     // The progress strip sits on the editor and is gone once the make ends.
     EXPECT_EQ(form->findChild<QWidget*>("ProgressPanel")->parentWidget(), form->centralWidget());
     EXPECT_EQ(form->findChild<QWidget*>("ProgressPanel")->isVisible(), false);
-    // The viewer is not set up in the test registry: said, not fatal.
-    EXPECT_NE(messenger.Texts(components::TScriptedMessenger::TRecord::Message).size(), 0u);
+    // The viewer fails: said, naming the file and the viewer, not fatal.
+    const auto said = messenger.Texts(components::TScriptedMessenger::TRecord::Message);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find(fs::path(file).replace_extension(".hlp").string()), std::string::npos)
+        << said[0];
+    EXPECT_NE(said[0].find((bin / "xdg-open").string() + " ended at once with exit status 3"),
+              std::string::npos)
+        << said[0];
 }
 
 // The caption names the project by its help title, not its file; a new

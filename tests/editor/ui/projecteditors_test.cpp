@@ -319,6 +319,27 @@ TEST_F(ProjectEditors, WindowsEditorOkWritesAndCancelLeaves) {
     EXPECT_TRUE(Session().Modified());
 }
 
+// A renamed window is listed under its new name once another is chosen and
+// its definition stored; OK keeps that name.
+TEST_F(ProjectEditors, WindowsEditorListsARenamedWindowAtOnce) {
+    Project().Compiler = helpproject::THelpCompiler::WinHelp16;
+    Project().Windows = {"main=\"Main\",(0,0,1023,1023)", "Popup=\"Extra\""};
+    Choose("ActionEditorsWindows");
+    TWindowsForm& editor = actions->WindowsForm();
+    ClickItem(editor.ListWindows(), "Popup");
+    Retype(editor.EditName(), "side");
+    EXPECT_EQ(editor.ListWindows()->item(1)->text(), "Popup"); // not stored yet
+    ClickItem(editor.ListWindows(), "main");
+    ASSERT_EQ(editor.ListWindows()->count(), 2);
+    EXPECT_EQ(editor.ListWindows()->item(1)->text(), "side");
+    EXPECT_EQ(editor.ListWindows()->currentRow(), 0);
+    EXPECT_EQ(editor.EditName()->text(), "main");
+    ClickItem(editor.ListWindows(), "side");
+    EXPECT_EQ(editor.EditCaption()->text(), "Extra");
+    Click(editor.OkBtn());
+    EXPECT_EQ(Project().Windows[1].rfind("side=\"Extra\"", 0), 0u) << Project().Windows[1];
+}
+
 // The windows editor stands in the middle of the screen, the first time
 // it opens as later.
 TEST_F(ProjectEditors, WindowsEditorIsCentredFromTheFirstTime) {

@@ -1,10 +1,12 @@
 #include "editor/ui/dialogs/shgform.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -12,6 +14,8 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -606,4 +610,28 @@ TEST_F(SHGFormTest, SortHotspotsReordersThemAndTheyAreSavedInThatOrder) {
     }
     EXPECT_EQ(back.Hotspots[1].Target, "intro");
     EXPECT_EQ(messenger.UnscriptedQuestions, 0);
+}
+
+// The Open button's drop-down and File > Reopen are one list: the pictures
+// opened, then the commands with their captions; no item without one.
+TEST_F(SHGFormTest, ReopenListHoldsOnlyNamedItems) {
+    ASSERT_TRUE(form->OpenFile(Bmp("pic.bmp", 20, 10)));
+    auto* open = qobject_cast<QToolButton*>(form->findChild<QToolBar*>("ToolBar")->widgetForAction(
+        form->findChild<QAction*>("OpenBtn")));
+    ASSERT_NE(open, nullptr);
+    ASSERT_NE(open->menu(), nullptr);
+    QStringList captions;
+    for (QAction* action : open->menu()->actions())
+        if (!action->isSeparator())
+            captions << action->text();
+    ASSERT_EQ(captions.size(), 3) << captions.join('|').toStdString();
+    EXPECT_TRUE(captions[0].startsWith("&0 ")) << captions[0].toStdString();
+    EXPECT_TRUE(captions[0].endsWith("pic.bmp")) << captions[0].toStdString();
+    EXPECT_EQ(captions[1], "Remove &Obsolete");
+    EXPECT_EQ(captions[2], "&Remove All");
+    // Remove All leaves the disabled "Empty" item alone.
+    open->menu()->actions().last()->trigger();
+    ASSERT_EQ(open->menu()->actions().size(), 1);
+    EXPECT_EQ(open->menu()->actions()[0]->text(), "Empty");
+    EXPECT_FALSE(open->menu()->actions()[0]->isEnabled());
 }

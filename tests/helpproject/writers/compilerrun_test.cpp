@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "helpproject/brindlewovenerror.h"
@@ -402,6 +403,115 @@ TEST(RegistryHelpViewer, ViewerChosenFromTheRegistryOrPath) {
     TRegistryHelpViewer viewer(*registry, [&](const std::string&) { return std::optional(C); });
     request.Kind = "hlp";
     EXPECT_THROW(viewer.Show(request), std::runtime_error);
+}
+
+// Makes an executable shell script `name` in `folder`.
+void MakeScript(const fs::path& folder, const std::string& name, const std::string& body) {
+    fs::create_directories(folder);
+    WriteBytes(folder / name, "#!/bin/sh\n" + body + "\n");
+    fs::permissions(folder / name, fs::perms::owner_all);
+}
+
+// A viewer that ends at once with a failure (xdg-open with no application
+// for the file, a viewer with no display) is no viewer: the next one found is
+// tried, and when none shows the file the error names it and every attempt.
+// One that runs on, or ends well, has shown it.
+TEST(RegistryHelpViewer, AViewerThatFailsAtOnceIsReportedAndTheNextTried) {
+    winhelptest::TScratch scratch;
+    const fs::path failing = scratch.Path() / "failing", recording = scratch.Path() / "rec",
+                   lasting = scratch.Path() / "lasting";
+    const fs::path log = scratch.Path() / "shown.txt";
+    MakeScript(failing, "xchm", "exit 1");
+    MakeScript(failing, "xdg-open", "exit 3");
+    MakeScript(recording, "okular", "echo \"$@\" > '" + log.string() + "'");
+    MakeScript(lasting, "kchmviewer", "sleep 5");
+    auto registry = platform::OpenFileRegistry(scratch.Path());
+    THelpViewRequest request;
+    request.Kind = "chm";
+    request.File = "/h/g.chm";
+    request.Folder = scratch.Path().string();
+    request.Page = "/h/g.chm::/html/x.htm";
+    const auto watch = std::chrono::milliseconds(3000);
+    auto pathOf = [](std::string path) {
+        return [path](const std::string&) { return std::optional(path); };
+    };
+
+    // All fail: said, with each viewer and how it ended.
+    try {
+        TRegistryHelpViewer(*registry, pathOf(failing.string()), watch).Show(request);
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        const std::string text = e.what();
+        EXPECT_NE(text.find("/h/g.chm could not be shown"), std::string::npos) << text;
+        EXPECT_NE(text.find((failing / "xchm").string() + " ended at once with exit status 1"),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find((failing / "xdg-open").string() + " ended at once with exit status 3"),
+                  std::string::npos)
+            << text;
+    }
+    // The failing xchm comes first; okular after it shows the file.
+    TRegistryHelpViewer(*registry, pathOf(failing.string() + ":" + recording.string()), watch)
+        .Show(request);
+    EXPECT_EQ(ReadBytes(log), "/h/g.chm\n");
+    // One that runs on past the watch has taken the file: the call returns.
+    const auto start = std::chrono::steady_clock::now();
+    TRegistryHelpViewer(*registry, pathOf(lasting.string() + ":" + failing.string()),
+                        std::chrono::milliseconds(200))
+        .Show(request);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    // A registry command line that cannot be started is named too.
+    registry->WriteString(platform::RootKey::CurrentUser, kHelpViewersKey, "chm",
+                          "/nonexistent/viewer %1");
+    try {
+        TRegistryHelpViewer(*registry, pathOf(recording.string()), watch).Show(request);
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("/nonexistent/viewer could not be started"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
+TEST(OpenInBrowser, TriesTheOpenerThenTheBrowserAndNamesTheAddress) {
+    winhelptest::TScratch scratch;
+    const fs::path failing = scratch.Path() / "failing", recording = scratch.Path() / "rec";
+    const fs::path log = scratch.Path() / "opened.txt";
+    MakeScript(failing, "xdg-open", "exit 4");
+    MakeScript(recording, "x-www-browser", "echo \"$@\" > '" + log.string() + "'");
+    const auto watch = std::chrono::milliseconds(3000);
+    const std::string url = "https://example.invalid/a?b=1";
+    auto pathOf = [](std::string path) {
+        return [path](const std::string&) { return std::optional(path); };
+    };
+
+    OpenInBrowser(url, pathOf(failing.string() + ":" + recording.string()), watch);
+    EXPECT_EQ(ReadBytes(log), url + "\n");
+
+    struct TCase {
+        const char* Name;
+        std::string Path;
+        std::vector<std::string> Said;
+    };
+    const TCase cases[] = {
+        {"none on PATH", "", {"xdg-open is not on PATH", "x-www-browser is not on PATH"}},
+        {"the opener fails",
+         failing.string(),
+         {(failing / "xdg-open").string() + " ended at once with exit status 4",
+          "x-www-browser is not on PATH"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        try {
+            OpenInBrowser(url, pathOf(c.Path), watch);
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& e) {
+            const std::string text = e.what();
+            EXPECT_EQ(text.rfind("No program could open " + url + ": ", 0), 0u) << text;
+            for (const std::string& said : c.Said)
+                EXPECT_NE(text.find(said), std::string::npos) << text;
+        }
+    }
 }
 
 } // namespace

@@ -1,16 +1,22 @@
 #include "speller/ui/vxspellerform.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "components/ui/richeredit.h"
 #include "speller/ui/brindlewovenspeller.h"
+#include "speller/ui/formeditwordlistmemo.h"
+#include "speller/userdictionary.h"
 #include "tests/speller/speller_support.h"
 #include "tests/speller/ui/spellerui_support.h"
 
@@ -218,6 +224,21 @@ TEST_F(SpellerOnEdit, RepeatedWordAfterAMisspellingOffersNoSuggestions) {
     EXPECT_EQ(words_, (std::vector<std::string>{"Helo", "the"}));
     EXPECT_EQ(countsAtRepeated, (std::vector<int>{0}));
     EXPECT_EQ(edit_.GetText(), "Helo there. The the cat sat");
+}
+
+// The word-list editor opens in the middle of the screen, wherever the
+// window that opened it stands.
+TEST(FormEditWordListMemo, OpensCentredOnTheScreen) {
+    TUserDictionary list(std::filesystem::temp_directory_path() / "bw_no_such_word_list.dic");
+    QWidget owner;
+    owner.setGeometry(10, 10, 200, 150);
+    owner.show();
+    TFormEditWordListMemo editor(list, &owner);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    const QPoint middle = editor.screen()->availableGeometry().center();
+    EXPECT_LE((editor.frameGeometry().center() - middle).manhattanLength(), 2)
+        << editor.frameGeometry().x() << "," << editor.frameGeometry().y();
 }
 
 } // namespace

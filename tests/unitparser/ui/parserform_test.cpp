@@ -363,6 +363,33 @@ TEST_F(ParserFormTest, DeclarationPagesWriteTheirFlags) {
               "DefaultWidget: TWidget;| ||..s");
 }
 
+// Opening a declaration page by its tab, with the focus in the dialog, moves
+// the focus into its list; that chooses no entry: the group stays "..." and
+// its boxes disabled until the person clicks one.
+TEST_F(ParserFormTest, APageOpenedByItsTabChoosesNoEntry) {
+    ShowWidgets();
+    QApplication::setActiveWindow(&form);
+    ClickRow(form.MemberList(TMemberKind::Property), 0);
+    ASSERT_TRUE(form.MemberList(TMemberKind::Property)->hasFocus());
+    const std::pair<TParserPage, TDeclListKind> pages[] = {
+        {TParserPage::Types, TDeclListKind::Types},
+        {TParserPage::Routines, TDeclListKind::Routines},
+        {TParserPage::Constants, TDeclListKind::Constants},
+        {TParserPage::Variables, TDeclListKind::Variables}};
+    for (const auto& [page, list] : pages) {
+        SCOPED_TRACE(static_cast<int>(page));
+        ShowPage(form, page);
+        EXPECT_TRUE(form.DeclList(list)->hasFocus());
+        EXPECT_EQ(form.DeclList(list)->currentRow(), -1);
+        EXPECT_TRUE(form.DeclList(list)->selectedItems().isEmpty());
+        EXPECT_EQ(Text(form.DeclGroup(list)->title()), "...");
+        EXPECT_FALSE(form.DeclCheck(list, TEntryOption::Include)->isEnabled());
+    }
+    // A click still chooses.
+    ClickRow(form.DeclList(TDeclListKind::Variables), 0);
+    EXPECT_EQ(Text(form.DeclGroup(TDeclListKind::Variables)->title()), "DefaultWidget: TWidget;");
+}
+
 TEST_F(ParserFormTest, MemberListsShareTheHeightDownToTheSelectedGroup) {
     ShowWidgets();
     for (QSize size : {QSize(640, 480), QSize(900, 700), QSize(420, 340)}) {
