@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "components/ui/saveformsize.h"
 #include "components/ui/windowedmessenger.h"
 #include "platform/machinerestart.h"
 #include "platform/registry.h"
@@ -11,6 +12,9 @@
 
 int RunSetupWizard(const std::string& packagePath, const std::string& selfPath,
                    const platform::SystemRoots& roots, platform::Registry& registry) {
+    // The wizard and its messages fit the screen they open on, whatever its
+    // size and scale.
+    components::ui::FitEveryWindowToScreen();
     components::ui::TWindowedMessenger messenger;
     // A sandboxed run only records "Restart now".
     std::unique_ptr<platform::IMachineRestart> restart = setup::MachineRestartFor(roots);
