@@ -76,8 +76,9 @@ bool TNoCaseLess::operator()(const std::string& a, const std::string& b) const {
 
 void CheckSingleLine(std::string_view text, std::string_view what) {
     if (text.find_first_of("\r\n") != std::string_view::npos)
-        throw ESetupError(std::string(what) + " holds a line break: " +
-                          std::string(text.substr(0, text.find_first_of("\r\n"))));
+        throw ESetupError(
+            std::string(what) + " " + QuotedName(text) + " holds " +
+            ControlByteText(static_cast<unsigned char>(text[text.find_first_of("\r\n")])) + ".");
 }
 
 TInstallLog::~TInstallLog() {
@@ -394,8 +395,9 @@ TPreviousInstall ReadInstallLogFile(TSetupPackage& package, const std::string& l
                 path.erase(0, 1);
             path = platform::Cp1252ToUtf8(StripTrailingSeparator(path));
             // A folder recorded outside this sandbox (by a run in another
-            // one) is not this installation's: the package's folder stays.
-            if (!path.empty() && !package.Folders().InsideSandbox(path))
+            // one) is not this installation's, nor is one that is no full
+            // path (never written by a run): the package's folder stays.
+            if (!path.empty() && (path[0] != '/' || !package.Folders().InsideSandbox(path)))
                 continue;
             const TSpecialFolder* known = package.Folders().Find(name);
             if (known) {
@@ -425,8 +427,10 @@ TPreviousInstall ReadInstallLogFile(TSetupPackage& package, const std::string& l
             if (line.empty())
                 continue;
             std::string path = platform::Cp1252ToUtf8(line);
-            // Files another sandbox's run recorded are not this one's.
-            if (!package.Folders().InsideSandbox(path))
+            // Files another sandbox's run recorded are not this one's; a
+            // path that is no full path would be taken from the current
+            // folder.
+            if (path[0] != '/' || !package.Folders().InsideSandbox(path))
                 continue;
             prev.listedFiles.insert(path);
             if (FileExists(path))
@@ -477,7 +481,7 @@ TPreviousInstall ReadInstallLogFile(TSetupPackage& package, const std::string& l
             prev.fileTypes.push_back(std::move(t));
         }
         for (std::string line = in.Line(); line != kSectionEnd; line = in.Line())
-            if (!line.empty())
+            if (!line.empty() && line[0] == '/')
                 prev.libraries.push_back(platform::Cp1252ToUtf8(line));
     } catch (const std::exception&) {
         // The rest of a damaged log is not used.

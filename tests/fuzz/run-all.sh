@@ -10,6 +10,8 @@ for exe in "$build"/tests/*_fuzz; do
   corpus="$build/corpus/$name"
   mkdir -p "$corpus"
   if [ -d "$here/corpus/$name" ]; then cp -n "$here/corpus/$name"/* "$corpus"/ 2>/dev/null || true; fi
+  dict=()
+  if [ -f "$here/dict/$name.dict" ]; then dict=(-dict="$here/dict/$name.dict"); fi
   echo "== $name ($seconds s)"
-  "$exe" -max_total_time="$seconds" -rss_limit_mb=2048 "$corpus"
+  "$exe" -max_total_time="$seconds" -rss_limit_mb=2048 "${dict[@]}" "$corpus"
 done
