@@ -90,6 +90,11 @@ public:
     // The temporary file is named `tempPrefix`, random characters and ".tmp"
     // (the setup engine's "cgn" files) instead of ".<name>.tmp...".
     AtomicFileWriter(std::filesystem::path target, std::string_view tempPrefix);
+    // The same in the folder `folderFd` holds open (a copy of the descriptor
+    // is kept): the temporary file, the rename and its removal name only
+    // the last step of `target`, so nothing above the folder is looked up
+    // again, whatever took its place meanwhile. AT_FDCWD: by path.
+    AtomicFileWriter(int folderFd, std::filesystem::path target, std::string_view tempPrefix);
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -117,6 +122,9 @@ public:
 
 private:
     void FlushBuffer();
+    void CloseFolder() noexcept;
+    // How the *at calls name `path`: whole by path, else its last step.
+    std::string AtName(const std::filesystem::path& path) const;
     // Everything of Commit up to the rename; the file is complete and closed.
     void Finish();
     // The rename and what follows it; false (errno set) when it failed.
@@ -124,6 +132,7 @@ private:
 
     std::filesystem::path target_;
     std::filesystem::path tempPath_;
+    int folderFd_ = -100; // AT_FDCWD
     int fd_ = -1;
     std::string buffer_;
     unsigned mode_ = 0;
@@ -160,6 +169,14 @@ int OpenFolderBelow(const std::filesystem::path& base, const std::filesystem::pa
 // Whether `path` is `folder` or lies inside it, compared lexically (after
 // removing "." and ".." steps and trailing separators).
 bool LiesInsideFolder(const std::filesystem::path& path, const std::filesystem::path& folder);
+//
+// Where the kernel has openat2, an existing folder is reached in one call
+// that refuses every link (RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS); where it
+// has not, or when that call fails, step by step as above.
+// SetStepwiseFolderWalk(true) forces the steps (for tests of that path);
+// FolderWalkAtOnce tells whether the one call is used.
+void SetStepwiseFolderWalk(bool forced);
+bool FolderWalkAtOnce();
 // Makes `folder` below `base` as OpenFolderBelow does (nothing more).
 void CreateFolderBelow(const std::filesystem::path& base, const std::filesystem::path& folder);
 // Whether `path` lies inside `base` (or is it) and what exists of it is

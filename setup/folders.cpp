@@ -71,32 +71,31 @@ namespace {
 
 } // namespace
 
-void CreateFolder(const std::string& folder, const TUiStrings* ui,
-                  const std::vector<std::string>& roots) {
+TFd::~TFd() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+int OpenTargetFolder(const std::string& folder, const TUiStrings* ui,
+                     const std::vector<std::string>& roots) {
     std::string path = NormalisePath(folder);
     const std::string* root = path.empty() ? nullptr : DeepestRoot(path, roots);
     if (!root)
         FolderError(folder, "it lies outside the folders of the installation", ui);
     if (!ForceFolders(*root))
         FolderError(folder, std::strerror(errno), ui);
-    for (std::size_t pos = *root == "/" ? 0 : root->size(); pos < path.size();) {
-        std::size_t end = path.find('/', pos + 1);
-        if (end == std::string::npos)
-            end = path.size();
-        std::string step = path.substr(0, end);
-        struct stat st {};
-        if (::lstat(step.c_str(), &st) != 0) {
-            if (errno != ENOENT || (::mkdir(step.c_str(), 0755) != 0 && errno != EEXIST))
-                FolderError(folder, std::strerror(errno), ui);
-            if (::lstat(step.c_str(), &st) != 0)
-                FolderError(folder, std::strerror(errno), ui);
-        }
-        if (S_ISLNK(st.st_mode))
-            FolderError(folder, step + " is a symbolic link", ui);
-        if (!S_ISDIR(st.st_mode))
-            FolderError(folder, step + " is not a folder", ui);
-        pos = end;
+    try {
+        // Every step below the root is opened from the one above it and
+        // never through a link; what is made is made there.
+        return platform::OpenFolderBelow(*root, path, true);
+    } catch (const std::exception& e) {
+        FolderError(folder, e.what(), ui);
     }
+}
+
+void CreateFolder(const std::string& folder, const TUiStrings* ui,
+                  const std::vector<std::string>& roots) {
+    ::close(OpenTargetFolder(folder, ui, roots));
 }
 
 void RemoveEmptyFolders(const std::string& input, const std::vector<std::string>& roots) {

@@ -26,6 +26,25 @@ const std::string* DeepestRoot(const std::string& path, const std::vector<std::s
 // the folder and the reason, then UI string 70.
 void CreateFolder(const std::string& folder, const TUiStrings* ui,
                   const std::vector<std::string>& roots);
+// The same, and the folder stays open: the descriptor returned (to be
+// closed by the caller) is the folder reached from the root then, so that
+// whatever is written in it goes there even when a link takes the place of
+// a folder on the way afterwards.
+int OpenTargetFolder(const std::string& folder, const TUiStrings* ui,
+                     const std::vector<std::string>& roots);
+
+// Owns a descriptor; closes it when it goes.
+class TFd {
+public:
+    explicit TFd(int fd = -1) : fd_(fd) {}
+    ~TFd();
+    TFd(const TFd&) = delete;
+    TFd& operator=(const TFd&) = delete;
+    int Get() const { return fd_; }
+
+private:
+    int fd_;
+};
 // Removes `folder` while it is empty, then its parents, stopping at the first
 // that cannot be removed and never removing a root or anything outside one.
 void RemoveEmptyFolders(const std::string& folder, const std::vector<std::string>& roots);

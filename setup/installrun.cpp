@@ -16,6 +16,7 @@
 #include "platform/littleendian.h"
 #include "platform/pathnames.h"
 #include "platform/registry.h"
+#include "platform/stopsignals.h"
 #include "platform/systemfolders.h"
 #include "setup/comregistration.h"
 #include "setup/decompression.h"
@@ -73,7 +74,31 @@ std::time_t DosDateToTime(std::uint32_t dosDate) {
     return std::mktime(&tm);
 }
 
-void SetPackagedDate(const std::string& path, std::uint32_t dosDate) {
+namespace {
+
+TRunPointHook& RunPointHook() {
+    static TRunPointHook hook;
+    return hook;
+}
+
+void RunPoint(const char* point, std::size_t count) {
+    if (RunPointHook())
+        RunPointHook()(point, count);
+}
+
+// The last step of a path: the name the *at calls use in its folder.
+const char* LastStep(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return path.c_str() + (slash == std::string::npos ? 0 : slash + 1);
+}
+
+} // namespace
+
+void SetRunPointHook(TRunPointHook hook) {
+    RunPointHook() = std::move(hook);
+}
+
+void SetPackagedDate(const std::string& path, std::uint32_t dosDate, int folderFd) {
     struct timespec times[2];
     // The files of a package mostly share a few dates: converting one asks
     // for the time zone each time.
@@ -85,7 +110,8 @@ void SetPackagedDate(const std::string& path, std::uint32_t dosDate) {
     }
     times[0].tv_sec = times[1].tv_sec = lastTime;
     times[0].tv_nsec = times[1].tv_nsec = 0;
-    ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    ::utimensat(folderFd, folderFd == kByPath ? path.c_str() : LastStep(path), times,
+                AT_SYMLINK_NOFOLLOW);
 }
 
 bool KeepsExistingTarget(const std::string& target, bool exists, std::uint8_t replaceRule,
@@ -179,17 +205,20 @@ void InsertByFileIndex(std::vector<TCopyData>& files, const TCopyData& data) {
     files.insert(at, data);
 }
 
-void PrepareTarget(const std::string& target, bool exists, const TSetupPackage& package,
-                   std::string& madeFolder) {
+int PrepareTarget(const std::string& target, bool exists, const TSetupPackage& package) {
+    const int folder =
+        OpenTargetFolder(FolderOf(target), &package.Ui(), package.Folders().TrustedRoots());
+    if (!exists)
+        return folder;
+    // Opened, not named, so that the change reaches this file and no other.
+    const int fd = ::openat(folder, LastStep(target),
+                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat st {};
-    if (exists && ::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-        (st.st_mode & 0222) == 0)
-        ::chmod(target.c_str(), (st.st_mode & 07777) | S_IWUSR);
-    std::string folder = FolderOf(target);
-    if (folder == madeFolder)
-        return;
-    CreateFolder(folder, &package.Ui(), package.Folders().TrustedRoots());
-    madeFolder = folder;
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0)
+        ::fchmod(fd, (st.st_mode & 07777) | S_IWUSR);
+    if (fd >= 0)
+        ::close(fd);
+    return folder;
 }
 
 bool ConfirmContinue(const TSetupPackage& package, components::IMessenger& messenger,
@@ -321,8 +350,9 @@ void TInstallRun::Advance(std::uint64_t amount) {
     position_ += amount;
     messenger_.SetProgress(static_cast<std::int64_t>(position_));
     messenger_.ProcessEvents();
-    // The person may stop the run while it copies.
-    if (messenger_.AbortRequested())
+    // The person may stop the run while it copies, and so may a stop
+    // signal: the run then ends as an abort does.
+    if (messenger_.AbortRequested() || platform::StopRequested())
         throw EAbortInstallation();
 }
 
@@ -450,16 +480,16 @@ void TInstallRun::CreateTargetFolder(const std::string& folder) {
 }
 
 void TInstallRun::InstallFile(const TCopyData& data, bool exists) {
-    PrepareTarget(data.target, exists, package_, madeFolder_);
-    std::string temp = package_.InstallPackageFile(data.fileIndex, data.target,
-                                                   [this](std::size_t n) { Advance(n); });
+    const TFd folder(PrepareTarget(data.target, exists, package_));
+    std::string temp = package_.InstallPackageFile(
+        data.fileIndex, data.target, [this](std::size_t n) { Advance(n); }, true, folder.Get());
     const TPackageFile& file = package_.Tables().fileTable.files[data.fileIndex];
     std::string written = temp.empty() ? data.target : temp;
     if (!temp.empty())
         result_.rebootNeeded = true;
     else if (data.registerAfterCopy)
         registerList_.push_back(data.target);
-    SetPackagedDate(written, file.date);
+    SetPackagedDate(written, file.date, folder.Get());
 }
 
 void TInstallRun::InstallFiles() {
@@ -483,6 +513,7 @@ void TInstallRun::InstallFiles() {
                 targets_[data.fileIndex].clear();
             continue;
         }
+        RunPoint("file", ++filesDone_);
         UpdateSharedCount(data, existed);
         if (!data.notLogged) {
             LogInstalled(data.target);

@@ -14,6 +14,7 @@
 
 #include "setup/installlog.h"
 #include "setup/packagetables.h"
+#include "setup/targetwriter.h"
 
 namespace components {
 class IMessenger;
@@ -101,12 +102,22 @@ void CheckComponentFolders(const TPackageTables& tables);
 // Adds a file to a list kept sorted by file index (equal indices keep their
 // order).
 void InsertByFileIndex(std::vector<TCopyData>& files, const TCopyData& data);
-// Makes an existing target writable when it is read-only and creates its
-// folder, unless it is `madeFolder`, the folder made last (then updated).
-void PrepareTarget(const std::string& target, bool exists, const TSetupPackage& package,
-                   std::string& madeFolder);
-// Sets a written file's dates to the packed DOS date and time.
-void SetPackagedDate(const std::string& path, std::uint32_t dosDate);
+// Opens the target's folder from its root (made where missing, never
+// through a link, see OpenTargetFolder) and makes an existing target in it
+// writable when it is read-only. Returns the folder's descriptor: the file
+// is written in that folder by its last name, whatever takes the place of
+// a folder on the way meanwhile.
+int PrepareTarget(const std::string& target, bool exists, const TSetupPackage& package);
+// Sets a written file's dates to the packed DOS date and time; with a
+// folder descriptor, the file of that name in that folder.
+void SetPackagedDate(const std::string& path, std::uint32_t dosDate, int folderFd = kByPath);
+
+// A seam for tests: called at points of a run where an outside change
+// matters ("file" once each file is in place, with the number of files so
+// far; "registry" before the registry entries; "launcher" before each
+// launcher, with the number written so far). Empty: none.
+using TRunPointHook = std::function<void(const std::string& point, std::size_t count)>;
+void SetRunPointHook(TRunPointHook hook);
 // The question after an error inside a step of a run: the package's error
 // introduction, the message and whether to go on (Yes/No, error icon).
 // True for Yes.
@@ -200,7 +211,7 @@ private:
     std::vector<std::string> typeLines_; // the lines of the file type in progress
     bool typeLogged_ = false;
     std::string installDate_;
-    std::string madeFolder_; // the target folder made last
+    std::size_t filesDone_ = 0;
 
     std::vector<TCopyData> files_;
     std::vector<TShortcutData> shortcuts_;

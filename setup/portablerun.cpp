@@ -99,13 +99,14 @@ void TPortableRun::Collect() {
 }
 
 void TPortableRun::InstallPortableFile(const TCopyData& data, bool exists) {
-    PrepareTarget(data.target, exists, package_, madeFolder_);
+    const TFd folder(PrepareTarget(data.target, exists, package_));
     // Streamed block by block through a temporary file beside the target:
     // memory stays small whatever the size, and a package in volumes is
     // followed from one volume to the next. Nothing waits for a restart.
     package_.InstallPackageFile(
-        data.fileIndex, data.target, [this](std::size_t n) { Advance(n); }, false);
-    SetPackagedDate(data.target, package_.Tables().fileTable.files[data.fileIndex].date);
+        data.fileIndex, data.target, [this](std::size_t n) { Advance(n); }, false, folder.Get());
+    SetPackagedDate(data.target, package_.Tables().fileTable.files[data.fileIndex].date,
+                    folder.Get());
 }
 
 void TPortableRun::InstallFiles() {

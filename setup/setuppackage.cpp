@@ -189,7 +189,8 @@ void TSetupPackage::PrepareInstallation() {
 }
 
 std::string TSetupPackage::InstallPackageFile(std::uint16_t fileIndex, const std::string& target,
-                                              const TExtractProgress& progress, bool deferAllowed) {
+                                              const TExtractProgress& progress, bool deferAllowed,
+                                              int folderFd) {
     if (fileIndex >= tables_.fileTable.files.size())
         throw EInvalidPackage("This is not a valid setup package: file " +
                               std::to_string(fileIndex) + " does not exist.");
@@ -205,7 +206,7 @@ std::string TSetupPackage::InstallPackageFile(std::uint16_t fileIndex, const std
         } catch (const EPackageDamaged& e) {
             throw EPackageDamaged(reader_.ReadErrorMessage(target) + "\r\r(" + e.what() + ")");
         }
-        return reader_.ExtractPackageFile(target, file.size, file.crc, progress, defer);
+        return reader_.ExtractPackageFile(target, file.size, file.crc, progress, defer, folderFd);
     }
     // A support file: copy its extracted temporary file the same safe way.
     const std::string& source = supportPaths_.at(fileIndex);
@@ -219,7 +220,7 @@ std::string TSetupPackage::InstallPackageFile(std::uint16_t fileIndex, const std
     auto failure = [&](const std::string& reason) {
         return reader_.WriteErrorMessage(target) + "\r\r(" + reason + ")";
     };
-    TTargetWriter writer(target, failure);
+    TTargetWriter writer(folderFd, target, failure);
     std::vector<char> block(65536);
     for (;;) {
         ssize_t n = ::read(in, block.data(), block.size());
