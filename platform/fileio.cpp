@@ -1,19 +1,19 @@
 #include "platform/fileio.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <linux/openat2.h>
-#include <sys/syscall.h>
 #include <limits>
+#include <linux/openat2.h>
 #include <new>
 #include <random>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
-#include <atomic>
 #include <vector>
 
 #include "platform/errors.h"
@@ -154,6 +154,15 @@ int CreateUniqueFile(const std::filesystem::path& folder, std::string_view prefi
     return fd;
 }
 
+int CreateUniqueFileAt(int folderFd, const std::filesystem::path& folder, std::string_view prefix,
+                       std::string_view suffix, unsigned mode, std::filesystem::path& path) {
+    int fd = TryCreateUniqueFileAt(folderFd, folder, prefix, suffix, mode, path);
+    if (fd < 0) {
+        ThrowSystemError("Cannot create a temporary file in", folder, errno);
+    }
+    return fd;
+}
+
 int CreateNewFile(const std::filesystem::path& path, unsigned mode) {
     int fd;
     do {
@@ -264,6 +273,10 @@ std::vector<std::string> StepsBelow(const std::filesystem::path& base,
 [[noreturn]] void ThrowNotReached(const std::filesystem::path& folder,
                                   const std::filesystem::path& step,
                                   const std::filesystem::path& base, const char* why) {
+    if (std::string_view(why) == "is a symbolic link")
+        throw LinkedPathError("The folder \"" + folder.string() + "\" cannot be used: \"" +
+                              step.string() + "\" " + why + ", and no link below \"" +
+                              base.string() + "\" is followed");
     throw PlatformError("The folder \"" + folder.string() + "\" cannot be used: \"" +
                         step.string() + "\" " + why + ", and no link below \"" + base.string() +
                         "\" is followed");
@@ -380,6 +393,22 @@ int OpenFolderBelow(const std::filesystem::path& base, const std::filesystem::pa
 
 void CreateFolderBelow(const std::filesystem::path& base, const std::filesystem::path& folder) {
     ::close(OpenFolderBelow(base, folder, true));
+}
+
+std::filesystem::path LinkBelow(const std::filesystem::path& base,
+                                const std::filesystem::path& path) {
+    if (!LiesInsideFolder(path, base))
+        return {};
+    std::filesystem::path reached = base;
+    for (const std::string& step : StepsBelow(base, path)) {
+        reached /= step;
+        struct stat st {};
+        if (::lstat(reached.c_str(), &st) != 0)
+            return {};
+        if (S_ISLNK(st.st_mode))
+            return reached;
+    }
+    return {};
 }
 
 bool ReachedWithoutLinks(const std::filesystem::path& base, const std::filesystem::path& path) {
@@ -529,10 +558,10 @@ AtomicFileWriter::AtomicFileWriter(int folderFd, std::filesystem::path target,
         if (folderFd_ < 0)
             ThrowSystemError("Cannot create a temporary file for", target_, errno);
     }
-    fd_ = tempPrefix.empty() ? TryCreateUniqueFileAt(folderFd_, folder, TempPrefixFor(target_),
-                                                     "", 0600, tempPath_)
-                             : TryCreateUniqueFileAt(folderFd_, folder, tempPrefix, ".tmp", 0600,
-                                                     tempPath_);
+    fd_ =
+        tempPrefix.empty()
+            ? TryCreateUniqueFileAt(folderFd_, folder, TempPrefixFor(target_), "", 0600, tempPath_)
+            : TryCreateUniqueFileAt(folderFd_, folder, tempPrefix, ".tmp", 0600, tempPath_);
     if (fd_ < 0) {
         const int err = errno;
         CloseFolder();
@@ -561,9 +590,9 @@ std::string AtomicFileWriter::AtName(const std::filesystem::path& path) const {
 
 AtomicFileWriter::AtomicFileWriter(AtomicFileWriter&& other) noexcept
     : target_(std::move(other.target_)), tempPath_(std::move(other.tempPath_)),
-      folderFd_(other.folderFd_), fd_(other.fd_),
-      buffer_(std::move(other.buffer_)), mode_(other.mode_), modeSet_(other.modeSet_),
-      committed_(other.committed_), sync_(other.sync_) {
+      folderFd_(other.folderFd_), fd_(other.fd_), buffer_(std::move(other.buffer_)),
+      mode_(other.mode_), modeSet_(other.modeSet_), committed_(other.committed_),
+      sync_(other.sync_) {
     other.fd_ = -1;
     other.folderFd_ = AT_FDCWD;
     other.tempPath_.clear();
@@ -676,8 +705,7 @@ void AtomicFileWriter::Finish() {
 }
 
 bool AtomicFileWriter::Rename() {
-    if (::renameat(folderFd_, AtName(tempPath_).c_str(), folderFd_, AtName(target_).c_str()) !=
-        0) {
+    if (::renameat(folderFd_, AtName(tempPath_).c_str(), folderFd_, AtName(target_).c_str()) != 0) {
         return false;
     }
     committed_ = true;

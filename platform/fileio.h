@@ -69,6 +69,11 @@ void WriteFileAtomic(const std::filesystem::path& target, std::string_view bytes
 int CreateUniqueFile(const std::filesystem::path& folder, std::string_view prefix,
                      std::string_view suffix, unsigned mode, std::filesystem::path& path);
 
+// The same in the folder `folderFd` holds open (`folder` names it in
+// `path` and in messages): only the new name is looked up in it.
+int CreateUniqueFileAt(int folderFd, const std::filesystem::path& folder, std::string_view prefix,
+                       std::string_view suffix, unsigned mode, std::filesystem::path& path);
+
 // Creates `path`, where nothing may exist yet, for writing: exclusively and
 // never through a link, with `mode` (before the umask). Returns the
 // descriptor, or -1 with errno set (EEXIST: something is there already).
@@ -184,6 +189,10 @@ void CreateFolderBelow(const std::filesystem::path& base, const std::filesystem:
 // `base`, `path` itself included, is a symbolic link, or a step before the
 // last is no folder. Steps that do not exist yet count as reached.
 bool ReachedWithoutLinks(const std::filesystem::path& base, const std::filesystem::path& path);
+// The first step below `base` on the way to `path` (`path` included) that
+// is a symbolic link; empty when there is none.
+std::filesystem::path LinkBelow(const std::filesystem::path& base,
+                                const std::filesystem::path& path);
 
 // Test hook: when set, WriteFileAtomic/Commit call it with the name of a
 // stage ("before-rename") so tests can inject a crash or failure there.

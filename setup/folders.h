@@ -76,6 +76,7 @@ public:
 
 private:
     void Save(const std::vector<Entry>& entries) const;
+    void RemoveEarlierReplacement(const std::string& source, const std::string& target) const;
     std::string listPath_;
     std::string confinedTo_;
 };

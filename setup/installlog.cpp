@@ -84,22 +84,39 @@ void CheckSingleLine(std::string_view text, std::string_view what) {
 TInstallLog::~TInstallLog() {
     if (file_) {
         std::fclose(file_);
-        ::unlink(tempPath_.c_str());
+        ::unlinkat(folderFd_, AtName(tempPath_).c_str(), 0);
     }
+    CloseFolder();
 }
 
-void TInstallLog::Create(const std::string& path) {
+std::string TInstallLog::AtName(const std::string& path) const {
+    return folderFd_ == AT_FDCWD ? path : path.substr(path.rfind('/') + 1);
+}
+
+void TInstallLog::CloseFolder() {
+    if (folderFd_ != AT_FDCWD)
+        ::close(folderFd_);
+    folderFd_ = AT_FDCWD;
+}
+
+void TInstallLog::Create(const std::string& path, int folderFd) {
     if (file_)
         Close();
+    CloseFolder();
     path_ = path;
+    if (folderFd != AT_FDCWD && (folderFd_ = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0)) < 0) {
+        folderFd_ = AT_FDCWD;
+        throw ESetupError("Cannot create the installation log " + path + ": " +
+                          std::strerror(errno));
+    }
     // Written beside the log and put in its place only when whole: a run
     // that cannot finish it (a full disk) leaves the earlier log as it was,
     // and a link planted in the log's place is replaced, not followed.
     std::filesystem::path temp;
     int fd = -1;
     try {
-        fd = platform::CreateUniqueFile(std::filesystem::path(path).parent_path(), "cgn", ".log",
-                                        0644, temp);
+        fd = platform::CreateUniqueFileAt(folderFd_, std::filesystem::path(path).parent_path(),
+                                          "cgn", ".log", 0644, temp);
     } catch (const std::exception& e) {
         throw ESetupError("Cannot create the installation log " + path + ": " + e.what());
     }
@@ -107,7 +124,7 @@ void TInstallLog::Create(const std::string& path) {
     tempPath_ = temp.string();
     if (!(file_ = ::fdopen(fd, "wb"))) {
         ::close(fd);
-        ::unlink(tempPath_.c_str());
+        ::unlinkat(folderFd_, AtName(tempPath_).c_str(), 0);
         throw ESetupError("Cannot create the installation log " + path + ": " +
                           std::strerror(errno));
     }
@@ -133,9 +150,10 @@ void TInstallLog::Close() {
     const bool written = std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
     const int error = errno;
     const bool closed = std::fclose(f) == 0;
-    if (!written || !closed || failed_ || ::rename(tempPath_.c_str(), path_.c_str()) != 0) {
+    if (!written || !closed || failed_ ||
+        ::renameat(folderFd_, AtName(tempPath_).c_str(), folderFd_, AtName(path_).c_str()) != 0) {
         const int why = !written ? error : errno;
-        ::unlink(tempPath_.c_str());
+        ::unlinkat(folderFd_, AtName(tempPath_).c_str(), 0);
         failed_ = false;
         throw ESetupError("Cannot write the installation log " + path_ + ": " + std::strerror(why));
     }

@@ -373,6 +373,9 @@ void TInstallRun::LogPath(const std::string& path) {
 
 void TInstallRun::Section(const char* /*what*/, const std::function<void()>& body) {
     try {
+        // A stop signal between two sections ends the run before the next.
+        if (platform::StopRequested())
+            throw EAbortInstallation();
         body();
     } catch (const components::EAbort&) {
         throw;
@@ -560,9 +563,10 @@ void TInstallRun::CreateShortcuts() {
             fileName = base + ".desktop";
         }
         std::string text = LauncherText(l);
-        CreateTargetFolder(folder);
         std::string path = folder + "/" + fileName;
-        WriteLauncherFile(path, text);
+        RunPoint("launcher", result_.launchers.size());
+        const TFd dir(OpenTargetFolder(folder, &package_.Ui(), package_.Folders().TrustedRoots()));
+        WriteLauncherFile(path, text, dir.Get());
         result_.launchers.push_back(path);
         LogInstalled(path);
         Advance(1);
@@ -573,9 +577,10 @@ void TInstallRun::CreateShortcuts() {
             icon = targets_[u.iconFile];
         std::string text = LinkLauncherText(u.name, u.url, icon);
         std::string folder = FolderOf(u.path);
-        CreateTargetFolder(folder);
         std::string path = ChangeExtension(u.path, ".desktop");
-        WriteLauncherFile(path, text);
+        RunPoint("launcher", result_.launchers.size());
+        const TFd dir(OpenTargetFolder(folder, &package_.Ui(), package_.Folders().TrustedRoots()));
+        WriteLauncherFile(path, text, dir.Get());
         result_.launchers.push_back(path);
         LogInstalled(path);
         Advance(1);
@@ -1086,7 +1091,11 @@ TInstallResult TInstallRun::Run() {
             if (!tables.uninstallCommand.parameters.empty())
                 uninstallCommand += " " + tables.uninstallCommand.parameters;
         }
-        log_.Create(logPath);
+        {
+            const TFd logFolder(
+                OpenTargetFolder(FolderOf(logPath), &ui, package_.Folders().TrustedRoots()));
+            log_.Create(logPath, logFolder.Get());
+        }
         WriteLogHead(log_, package_, uninstallCommand);
 
         BeginLogSection(1);
@@ -1097,7 +1106,10 @@ TInstallResult TInstallRun::Run() {
         EndLogSection();
 
         BeginLogSection(2);
-        Section("registry", [&] { WriteRegistryEntries(); });
+        Section("registry", [&] {
+            RunPoint("registry", 0);
+            WriteRegistryEntries();
+        });
         Section("uninstall", [&] {
             TUninstallInfo info;
             info.logPath = logPath;

@@ -10,6 +10,7 @@
 
 #include "components/messengerseam.h"
 #include "platform/pathnames.h"
+#include "platform/stopsignals.h"
 #include "platform/textutil.h"
 #include "setup/folders.h"
 #include "setup/foldervariables.h"
@@ -68,7 +69,7 @@ void TPortableRun::Advance(std::uint64_t amount) {
     position_ += amount;
     messenger_.SetProgress(static_cast<std::int64_t>(position_));
     messenger_.ProcessEvents();
-    if (messenger_.AbortRequested())
+    if (messenger_.AbortRequested() || platform::StopRequested())
         throw EAbortInstallation();
 }
 

@@ -62,7 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto entries = pending.Entries();
     // A list saved again reads back as it was.
     setup::TPendingFileOperations copy(ws.dir + "/again");
+    auto inside = [&](const std::string& path) {
+        return path.rfind(ws.dir + "/", 0) == 0 && path.find("/..") == std::string::npos;
+    };
     for (const auto& e : entries) {
+        // A replacement saved again may remove the temporary file of an
+        // earlier one: only ever one of the workspace's.
+        if (!inside(e.source) || (e.rename && !inside(e.target)))
+            continue;
         try {
             if (e.rename)
                 copy.AddRename(e.source, e.target);
