@@ -57,7 +57,7 @@ private:
     const char* AtName() const;
 
     int folderFd_ = kByPath;
-    int fd_ = -1;         // the new target, written in place
+    int fd_ = -1; // the new target, written in place
     bool finished_ = false;
     // The replacement of a target that exists.
     std::unique_ptr<platform::AtomicFileWriter> writer_;
