@@ -13,6 +13,7 @@
 
 #include "components/messengerseam.h"
 #include "platform/codepage.h"
+#include "platform/fileio.h"
 #include "platform/littleendian.h"
 #include "platform/pathnames.h"
 #include "platform/registry.h"
@@ -617,23 +618,25 @@ bool TInstallRun::DeleteOldFile(const std::string& path) {
             root = &r;
     if (!root)
         return false;
-    // Every folder between the system's folder and the file must be a real
-    // folder, so a link planted in between cannot lead the deletion
-    // elsewhere.
+    // The file's folder is opened from the system's folder through real
+    // folders only, and the file removed by its name in it, so a link
+    // planted in between, before or during the run, cannot lead the
+    // deletion elsewhere.
     auto trusted = package_.Folders().TrustedRoots();
     const std::string* from = DeepestRoot(norm, trusted);
     if (!from || from->size() > root->size())
         from = root;
-    for (std::size_t pos = from->size() + 1; (pos = norm.find('/', pos)) != std::string::npos;
-         ++pos) {
-        struct stat st {};
-        if (::lstat(norm.substr(0, pos).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-            return false;
-    }
-    struct stat st {};
-    if (::lstat(norm.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+    int fd = -1;
+    try {
+        fd = platform::OpenFolderBelow(*from, FolderOf(norm), false);
+    } catch (const std::exception&) {
         return false;
-    if (::unlink(norm.c_str()) != 0) {
+    }
+    const TFd folder(fd);
+    struct stat st {};
+    if (::fstatat(fd, LastStep(norm), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode))
+        return false;
+    if (::unlinkat(fd, LastStep(norm), 0) != 0) {
         package_.Pending().AddDelete(norm);
         result_.rebootNeeded = true;
         return true;
