@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <optional>
 
@@ -93,6 +92,13 @@ const char* LastStep(const std::string& path) {
     return path.c_str() + (slash == std::string::npos ? 0 : slash + 1);
 }
 
+// The existing target for reading, never through a link; -1 when it
+// cannot be opened so.
+int OpenExisting(int folderFd, const std::string& target) {
+    return ::openat(folderFd, folderFd == kByPath ? target.c_str() : LastStep(target),
+                    O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
 } // namespace
 
 void SetRunPointHook(TRunPointHook hook) {
@@ -116,13 +122,13 @@ void SetPackagedDate(const std::string& path, std::uint32_t dosDate, int folderF
 }
 
 bool KeepsExistingTarget(const std::string& target, bool exists, std::uint8_t replaceRule,
-                         const TPackageFile& file) {
+                         const TPackageFile& file, int folderFd) {
     if (!exists)
         return false;
-    if (replaceRule != 0 &&
-        (replaceRule != 1 || !IsOlderFile(target, file.date, file.HasVersion(), file.Version())))
+    if (replaceRule != 0 && (replaceRule != 1 || !IsOlderFile(target, file.date, file.HasVersion(),
+                                                              file.Version(), folderFd)))
         return true;
-    return IsSameFile(target, file.size, file.crc);
+    return IsSameFile(target, file.size, file.crc, folderFd);
 }
 
 const std::string& InstalledFolderPath(const TComponentFolder& folder) {
@@ -206,19 +212,21 @@ void InsertByFileIndex(std::vector<TCopyData>& files, const TCopyData& data) {
     files.insert(at, data);
 }
 
-int PrepareTarget(const std::string& target, bool exists, const TSetupPackage& package) {
-    const int folder =
-        OpenTargetFolder(FolderOf(target), &package.Ui(), package.Folders().TrustedRoots());
-    if (!exists)
-        return folder;
+void MakeTargetWritable(int folderFd, const std::string& target) {
     // Opened, not named, so that the change reaches this file and no other.
-    const int fd = ::openat(folder, LastStep(target),
-                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = OpenExisting(folderFd, target);
     struct stat st {};
     if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0)
         ::fchmod(fd, (st.st_mode & 07777) | S_IWUSR);
     if (fd >= 0)
         ::close(fd);
+}
+
+int PrepareTarget(const std::string& target, bool exists, const TSetupPackage& package) {
+    const int folder =
+        OpenTargetFolder(FolderOf(target), &package.Ui(), package.Folders().TrustedRoots());
+    if (exists)
+        MakeTargetWritable(folder, target);
     return folder;
 }
 
@@ -236,22 +244,30 @@ bool ConfirmContinue(const TSetupPackage& package, components::IMessenger& messe
 }
 
 bool ReadFileVersion(const std::string& path, std::uint64_t& version) {
+    const int fd = OpenExisting(kByPath, path);
+    if (fd < 0)
+        return false;
+    const bool found = ReadFileVersionFrom(fd, version);
+    ::close(fd);
+    return found;
+}
+
+bool ReadFileVersionFrom(int fd, std::uint64_t& version) {
     // The fixed file information block: signature 0xFEEF04BD, structure
     // version, then the file version's high and low 32 bits.
     static const char kSignature[4] = {'\xBD', '\x04', '\xEF', '\xFE'};
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
     constexpr std::size_t kBlock = 1 << 16;
     constexpr std::uint64_t kLimit = 64ull << 20;
     std::string carry;
     std::uint64_t total = 0;
     std::vector<char> block(kBlock);
-    while (in && total < kLimit) {
-        in.read(block.data(), kBlock);
-        std::size_t n = static_cast<std::size_t>(in.gcount());
-        if (n == 0)
+    while (total < kLimit) {
+        const ssize_t got = ::read(fd, block.data(), kBlock);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
             break;
+        const std::size_t n = static_cast<std::size_t>(got);
         total += n;
         std::string data = carry + std::string(block.data(), n);
         for (std::size_t pos = data.find(std::string_view(kSignature, 4)); pos != std::string::npos;
@@ -270,23 +286,26 @@ bool ReadFileVersion(const std::string& path, std::uint64_t& version) {
 }
 
 bool IsOlderFile(const std::string& target, std::uint32_t packagedDate, bool packagedHasVersion,
-                 std::uint64_t packagedVersion) {
+                 std::uint64_t packagedVersion, int folderFd) {
     // Only a real file is compared: a link, a folder or a device in the
     // target's place is replaced, never read.
+    const int fd = OpenExisting(folderFd, target);
     struct stat st {};
-    if (::lstat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
         return true;
+    }
     bool older = st.st_mtime < DosDateToTime(packagedDate);
-    if (!packagedHasVersion)
-        return older;
     std::uint64_t existing = 0;
-    if (ReadFileVersion(target, existing))
+    if (packagedHasVersion && ReadFileVersionFrom(fd, existing))
         older = existing < packagedVersion;
+    ::close(fd);
     return older;
 }
 
-bool IsSameFile(const std::string& target, std::uint32_t size, std::uint32_t crc) {
-    int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+bool IsSameFile(const std::string& target, std::uint32_t size, std::uint32_t crc, int folderFd) {
+    int fd = OpenExisting(folderFd, target);
     if (fd < 0)
         return false;
     struct stat st {};
@@ -483,17 +502,18 @@ void TInstallRun::CreateTargetFolder(const std::string& folder) {
     CreateFolder(folder, &package_.Ui(), package_.Folders().TrustedRoots());
 }
 
-void TInstallRun::InstallFile(const TCopyData& data, bool exists) {
-    const TFd folder(PrepareTarget(data.target, exists, package_));
+void TInstallRun::InstallFile(const TCopyData& data, bool exists, int folderFd) {
+    if (exists)
+        MakeTargetWritable(folderFd, data.target);
     std::string temp = package_.InstallPackageFile(
-        data.fileIndex, data.target, [this](std::size_t n) { Advance(n); }, true, folder.Get());
+        data.fileIndex, data.target, [this](std::size_t n) { Advance(n); }, true, folderFd);
     const TPackageFile& file = package_.Tables().fileTable.files[data.fileIndex];
     std::string written = temp.empty() ? data.target : temp;
     if (!temp.empty())
         result_.rebootNeeded = true;
     else if (data.registerAfterCopy)
         registerList_.push_back(data.target);
-    SetPackagedDate(written, file.date, folder.Get());
+    SetPackagedDate(written, file.date, folderFd);
 }
 
 void TInstallRun::InstallFiles() {
@@ -503,15 +523,21 @@ void TInstallRun::InstallFiles() {
     for (const auto& data : files_) {
         const TPackageFile& file = table[data.fileIndex];
         messenger_.SetProgressText(ui.Format(ui::kCopyingFile, {data.target}));
-        struct stat st {};
-        bool existed = ::lstat(data.target.c_str(), &st) == 0;
+        bool existed = false;
         // Going on after an error means the next files; nothing is made
         // later for this one unless an earlier copy still stands there.
         if (!InstallOrGoOn(package_, messenger_, data.target, result_.errorAsked, [&] {
-                if (KeepsExistingTarget(data.target, existed, data.replaceRule, file))
+                // Everything about this file happens in its folder as
+                // opened now from its root.
+                const TFd folder(OpenTargetFolder(FolderOf(data.target), &ui,
+                                                  package_.Folders().TrustedRoots()));
+                struct stat st {};
+                existed =
+                    ::fstatat(folder.Get(), LastStep(data.target), &st, AT_SYMLINK_NOFOLLOW) == 0;
+                if (KeepsExistingTarget(data.target, existed, data.replaceRule, file, folder.Get()))
                     Advance(file.size);
                 else
-                    InstallFile(data, existed);
+                    InstallFile(data, existed, folder.Get());
             })) {
             if (targets_[data.fileIndex] == data.target)
                 targets_[data.fileIndex].clear();

@@ -77,16 +77,20 @@ std::time_t DosDateToTime(std::uint32_t dosDate);
 // The 64-bit file version of a file's version resource (the fixed file
 // information block), false when it has none.
 bool ReadFileVersion(const std::string& path, std::uint64_t& version);
+// The same from an open file, read from where it stands.
+bool ReadFileVersionFrom(int fd, std::uint64_t& version);
 // Whether the existing target is older than the packaged file: by version
-// when both have one (unsigned 64-bit), else by date.
+// when both have one (unsigned 64-bit), else by date. These three read the
+// target by its last name in `folderFd` when one is given.
 bool IsOlderFile(const std::string& target, std::uint32_t packagedDate, bool packagedHasVersion,
-                 std::uint64_t packagedVersion);
+                 std::uint64_t packagedVersion, int folderFd = kByPath);
 // Whether the target has exactly the packaged size and CRC-32.
-bool IsSameFile(const std::string& target, std::uint32_t size, std::uint32_t crc);
+bool IsSameFile(const std::string& target, std::uint32_t size, std::uint32_t crc,
+                int folderFd = kByPath);
 // Whether an existing target stays as it is: by the replace rule (never,
 // or older only) and when it already is the packaged file.
 bool KeepsExistingTarget(const std::string& target, bool exists, std::uint8_t replaceRule,
-                         const TPackageFile& file);
+                         const TPackageFile& file, int folderFd = kByPath);
 // The expanded path of a top-level folder of an installed component;
 // EInvalidPackage when it could not be expanded.
 const std::string& InstalledFolderPath(const TComponentFolder& folder);
@@ -108,6 +112,8 @@ void InsertByFileIndex(std::vector<TCopyData>& files, const TCopyData& data);
 // is written in that folder by its last name, whatever takes the place of
 // a folder on the way meanwhile.
 int PrepareTarget(const std::string& target, bool exists, const TSetupPackage& package);
+// Makes the target, a file in `folderFd`, writable when it is read-only.
+void MakeTargetWritable(int folderFd, const std::string& target);
 // Sets a written file's dates to the packed DOS date and time; with a
 // folder descriptor, the file of that name in that folder.
 void SetPackagedDate(const std::string& path, std::uint32_t dosDate, int folderFd = kByPath);
@@ -157,7 +163,7 @@ private:
     void CollectFolderItems(const std::string& folderPath, const TComponentFolder& folder,
                             bool topLevel);
     void InstallFiles();
-    void InstallFile(const TCopyData& data, bool exists);
+    void InstallFile(const TCopyData& data, bool exists, int folderFd);
     void UpdateSharedCount(const TCopyData& data, bool existed);
     void CreateShortcuts();
     void RemoveOldFiles();
