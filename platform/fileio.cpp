@@ -351,19 +351,52 @@ int OpenFolderBelow(const std::filesystem::path& base, const std::filesystem::pa
     int fd = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         ThrowSystemError("Cannot open the folder", base, errno);
-    if (!steps.empty()) {
-        std::string relative;
-        for (const std::string& step : steps)
-            relative += (relative.empty() ? "" : "/") + step;
-        const int reached = OpenBeneathAtOnce(fd, relative);
-        if (reached >= 0) {
-            ::close(fd);
-            return reached;
-        }
+    std::string relative;
+    for (const std::string& step : steps)
+        relative += (relative.empty() ? "" : "/") + step;
+    try {
+        const int reached = OpenFolderBelowAt(fd, base, relative, create);
+        ::close(fd);
+        return reached;
+    } catch (...) {
+        ::close(fd);
+        throw;
     }
+}
+
+int OpenFolderBelowAt(int baseFd, const std::filesystem::path& base, std::string_view relative,
+                      bool create) {
+    if (relative.empty()) {
+        const int fd = ::fcntl(baseFd, F_DUPFD_CLOEXEC, 0);
+        if (fd < 0)
+            ThrowSystemError("Cannot open the folder", base, errno);
+        return fd;
+    }
+    const int atOnce = OpenBeneathAtOnce(baseFd, std::string(relative));
+    if (atOnce >= 0)
+        return atOnce;
+    // Step by step: where the kernel cannot do it in one call, to make what
+    // is missing, and to say which step is in the way.
+    const std::filesystem::path folder = base / std::string(relative);
+    int fd = ::fcntl(baseFd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        ThrowSystemError("Cannot open the folder", base, errno);
     std::filesystem::path reached = base;
-    for (const std::string& step : steps) {
+    std::size_t pos = 0;
+    while (pos < relative.size()) {
+        std::size_t end = relative.find('/', pos);
+        if (end == std::string_view::npos)
+            end = relative.size();
+        const std::string step(relative.substr(pos, end - pos));
+        pos = end + 1;
+        if (step.empty() || step == ".")
+            continue;
         reached /= step;
+        if (step == "..") {
+            ::close(fd);
+            throw PlatformError("The folder \"" + folder.string() + "\" lies outside \"" +
+                                base.string() + "\"");
+        }
         int next = ::openat(fd, step.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (next < 0 && errno == ENOENT && create) {
             if (::mkdirat(fd, step.c_str(), 0755) != 0 && errno != EEXIST) {

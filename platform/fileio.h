@@ -181,6 +181,11 @@ bool LiesInsideFolder(const std::filesystem::path& path, const std::filesystem::
 // SetStepwiseFolderWalk(true) forces the steps (for tests of that path);
 // FolderWalkAtOnce tells whether the one call is used.
 void SetStepwiseFolderWalk(bool forced);
+// OpenFolderBelow from `base` already open as `baseFd`: `relative` is the
+// '/'-separated way from it (no ".." step; empty: `base` itself, a new
+// descriptor of it). For callers that open many folders below one base.
+int OpenFolderBelowAt(int baseFd, const std::filesystem::path& base, std::string_view relative,
+                      bool create);
 bool FolderWalkAtOnce();
 // Makes `folder` below `base` as OpenFolderBelow does (nothing more).
 void CreateFolderBelow(const std::filesystem::path& base, const std::filesystem::path& folder);

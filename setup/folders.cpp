@@ -93,6 +93,41 @@ int OpenTargetFolder(const std::string& folder, const TUiStrings* ui,
     }
 }
 
+TTargetFolders::~TTargetFolders() {
+    for (int fd : fds_)
+        if (fd >= 0)
+            ::close(fd);
+}
+
+int TTargetFolders::Open(const std::string& folder) {
+    const std::string path = NormalisePath(folder);
+    const std::string* root = nullptr;
+    if (!path.empty() && path == lastFolder_) {
+        root = &roots_[lastRoot_];
+    } else {
+        root = path.empty() ? nullptr : DeepestRoot(path, roots_);
+        if (!root)
+            FolderError(folder, "it lies outside the folders of the installation", ui_);
+        lastFolder_ = path;
+        lastRoot_ = static_cast<std::size_t>(root - roots_.data());
+    }
+    int& rootFd = fds_[static_cast<std::size_t>(root - roots_.data())];
+    if (rootFd < 0) {
+        if (!ForceFolders(*root) ||
+            (rootFd = ::open(root->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0)
+            FolderError(folder, std::strerror(errno), ui_);
+    }
+    const std::string_view below =
+        path.size() <= root->size()
+            ? std::string_view()
+            : std::string_view(path).substr(*root == "/" ? 1 : root->size() + 1);
+    try {
+        return platform::OpenFolderBelowAt(rootFd, *root, below, true);
+    } catch (const std::exception& e) {
+        FolderError(folder, e.what(), ui_);
+    }
+}
+
 void CreateFolder(const std::string& folder, const TUiStrings* ui,
                   const std::vector<std::string>& roots) {
     ::close(OpenTargetFolder(folder, ui, roots));

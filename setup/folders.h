@@ -33,6 +33,30 @@ void CreateFolder(const std::string& folder, const TUiStrings* ui,
 int OpenTargetFolder(const std::string& folder, const TUiStrings* ui,
                      const std::vector<std::string>& roots);
 
+// OpenTargetFolder for a run that opens many folders below the same roots:
+// each root is made and opened once, then every folder is opened from its
+// root's descriptor (one call where the kernel has openat2).
+class TTargetFolders {
+public:
+    TTargetFolders(std::vector<std::string> roots, const TUiStrings* ui)
+        : roots_(std::move(roots)), fds_(roots_.size(), -1), ui_(ui) {}
+    ~TTargetFolders();
+    TTargetFolders(const TTargetFolders&) = delete;
+    TTargetFolders& operator=(const TTargetFolders&) = delete;
+
+    // As OpenTargetFolder: the descriptor is the caller's to close.
+    int Open(const std::string& folder);
+
+private:
+    std::vector<std::string> roots_;
+    std::vector<int> fds_; // per root; -1 until opened
+    const TUiStrings* ui_;
+    // The folder opened last and its root: files mostly come folder by
+    // folder.
+    std::string lastFolder_;
+    std::size_t lastRoot_ = 0;
+};
+
 // Owns a descriptor; closes it when it goes.
 class TFd {
 public:

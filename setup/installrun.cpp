@@ -499,7 +499,7 @@ void TInstallRun::UpdateSharedCount(const TCopyData& data, bool existed) {
 }
 
 void TInstallRun::CreateTargetFolder(const std::string& folder) {
-    CreateFolder(folder, &package_.Ui(), package_.Folders().TrustedRoots());
+    ::close(targetFolders_->Open(folder));
 }
 
 void TInstallRun::InstallFile(const TCopyData& data, bool exists, int folderFd) {
@@ -529,8 +529,7 @@ void TInstallRun::InstallFiles() {
         if (!InstallOrGoOn(package_, messenger_, data.target, result_.errorAsked, [&] {
                 // Everything about this file happens in its folder as
                 // opened now from its root.
-                const TFd folder(OpenTargetFolder(FolderOf(data.target), &ui,
-                                                  package_.Folders().TrustedRoots()));
+                const TFd folder(targetFolders_->Open(FolderOf(data.target)));
                 struct stat st {};
                 existed =
                     ::fstatat(folder.Get(), LastStep(data.target), &st, AT_SYMLINK_NOFOLLOW) == 0;
@@ -592,7 +591,7 @@ void TInstallRun::CreateShortcuts() {
         std::string text = LauncherText(l);
         std::string path = folder + "/" + fileName;
         RunPoint("launcher", result_.launchers.size());
-        const TFd dir(OpenTargetFolder(folder, &package_.Ui(), package_.Folders().TrustedRoots()));
+        const TFd dir(targetFolders_->Open(folder));
         WriteLauncherFile(path, text, dir.Get());
         result_.launchers.push_back(path);
         LogInstalled(path);
@@ -606,7 +605,7 @@ void TInstallRun::CreateShortcuts() {
         std::string folder = FolderOf(u.path);
         std::string path = ChangeExtension(u.path, ".desktop");
         RunPoint("launcher", result_.launchers.size());
-        const TFd dir(OpenTargetFolder(folder, &package_.Ui(), package_.Folders().TrustedRoots()));
+        const TFd dir(targetFolders_->Open(folder));
         WriteLauncherFile(path, text, dir.Get());
         result_.launchers.push_back(path);
         LogInstalled(path);
@@ -1075,6 +1074,8 @@ TInstallResult TInstallRun::Run() {
         windowsFolder_ = win && !win->empty() ? *win : roots_.windows.string();
         const TSpecialFolder* app = package_.Folders().Find("%APPFOLDER%");
         appFolder_ = app && !app->path.empty() && app->path[0] == '/' ? app->path : windowsFolder_;
+        targetFolders_ =
+            std::make_unique<TTargetFolders>(package_.Folders().TrustedRoots(), &package_.Ui());
         std::string previousLog = previous_.logPath;
         registryLines_ = previous_.registryLines;
         // Every table is checked before anything is written: a bad package
@@ -1121,8 +1122,7 @@ TInstallResult TInstallRun::Run() {
                 uninstallCommand += " " + tables.uninstallCommand.parameters;
         }
         {
-            const TFd logFolder(
-                OpenTargetFolder(FolderOf(logPath), &ui, package_.Folders().TrustedRoots()));
+            const TFd logFolder(targetFolders_->Open(FolderOf(logPath)));
             log_.Create(logPath, logFolder.Get());
         }
         WriteLogHead(log_, package_, uninstallCommand);

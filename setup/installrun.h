@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "setup/folders.h"
 #include "setup/installlog.h"
 #include "setup/packagetables.h"
 #include "setup/targetwriter.h"
@@ -218,6 +220,7 @@ private:
     bool typeLogged_ = false;
     std::string installDate_;
     std::size_t filesDone_ = 0;
+    std::unique_ptr<TTargetFolders> targetFolders_; // made when the run starts
 
     std::vector<TCopyData> files_;
     std::vector<TShortcutData> shortcuts_;

@@ -19,14 +19,7 @@ TTargetWriter::TTargetWriter(const std::string& target, TFailureText failure)
     : TTargetWriter(AT_FDCWD, target, std::move(failure)) {}
 
 TTargetWriter::TTargetWriter(int folderFd, const std::string& target, TFailureText failure)
-    : target_(target), failure_(std::move(failure)) {
-    if (folderFd != AT_FDCWD) {
-        folderFd_ = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
-        if (folderFd_ < 0) {
-            folderFd_ = AT_FDCWD;
-            Fail(platform::SystemErrorMessage("Cannot create", target, errno));
-        }
-    }
+    : folderFd_(folderFd), target_(target), failure_(std::move(failure)) {
     do {
         fd_ = ::openat(folderFd_, AtName(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                        0666);
@@ -40,10 +33,8 @@ TTargetWriter::TTargetWriter(int folderFd, const std::string& target, TFailureTe
         writer_ = std::make_unique<platform::AtomicFileWriter>(folderFd_, target, kTempPrefix);
         writer_->SetSync(false);
     } catch (const ESetupError&) {
-        CloseFolder();
         throw;
     } catch (const std::exception& e) {
-        CloseFolder();
         Fail(e.what());
     }
 }
@@ -55,14 +46,6 @@ TTargetWriter::~TTargetWriter() {
         if (!finished_)
             ::unlinkat(folderFd_, AtName(), 0);
     }
-    writer_.reset();
-    CloseFolder();
-}
-
-void TTargetWriter::CloseFolder() noexcept {
-    if (folderFd_ != AT_FDCWD)
-        ::close(folderFd_);
-    folderFd_ = AT_FDCWD;
 }
 
 const char* TTargetWriter::AtName() const {

@@ -32,8 +32,9 @@ public:
 
     TTargetWriter(const std::string& target, TFailureText failure);
     // The same in the folder `folderFd` holds open: the file is made,
-    // renamed and removed by its last name in that folder only (a copy of
-    // the descriptor is kept). AT_FDCWD: by the whole path.
+    // renamed and removed by its last name in that folder only. The caller
+    // keeps the descriptor open while the writer lives (no copy is made: a
+    // run writes thousands of files). kByPath: by the whole path.
     TTargetWriter(int folderFd, const std::string& target, TFailureText failure);
     ~TTargetWriter();
     TTargetWriter(const TTargetWriter&) = delete;
@@ -50,14 +51,13 @@ public:
 
 private:
     [[noreturn]] void Fail(const std::string& reason);
-    void CloseFolder() noexcept;
 
     // The name the *at calls use: the last step in the held folder, else
     // the whole path.
     const char* AtName() const;
 
-    int folderFd_ = kByPath;
-    int fd_ = -1; // the new target, written in place
+    int folderFd_ = kByPath; // the caller's
+    int fd_ = -1;            // the new target, written in place
     bool finished_ = false;
     // The replacement of a target that exists.
     std::unique_ptr<platform::AtomicFileWriter> writer_;
