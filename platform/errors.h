@@ -14,6 +14,13 @@ public:
     explicit PlatformError(const std::string& message) : std::runtime_error(message) {}
 };
 
+// A path that is refused because a step of it is a symbolic link where no
+// link may be followed: not a matter of rights, and said as such.
+class LinkedPathError : public PlatformError {
+public:
+    using PlatformError::PlatformError;
+};
+
 // "<what> "<path>": <strerror(err)>", for failed system calls.
 [[noreturn]] void ThrowSystemError(std::string_view what, const std::filesystem::path& path,
                                    int err);

@@ -1,15 +1,18 @@
 #include "platform/fileio.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <linux/openat2.h>
 #include <new>
 #include <random>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -66,8 +69,9 @@ std::string TempPrefixFor(const std::filesystem::path& target) {
 
 // A new file named prefix + random characters + suffix; -1 with errno set
 // when none could be made.
-int TryCreateUniqueFile(const std::filesystem::path& folder, std::string_view prefix,
-                        std::string_view suffix, unsigned mode, std::filesystem::path& path) {
+int TryCreateUniqueFileAt(int folderFd, const std::filesystem::path& folder,
+                          std::string_view prefix, std::string_view suffix, unsigned mode,
+                          std::filesystem::path& path) {
     static thread_local std::mt19937_64 random{std::random_device{}() ^
                                                static_cast<uint64_t>(::getpid())};
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -79,8 +83,11 @@ int TryCreateUniqueFile(const std::filesystem::path& folder, std::string_view pr
         }
         name += suffix;
         std::filesystem::path candidate = folder / name;
-        int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                        static_cast<mode_t>(mode));
+        // Relative to the folder's descriptor, only the new name itself is
+        // looked up.
+        int fd = ::openat(folderFd, folderFd == AT_FDCWD ? candidate.c_str() : name.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          static_cast<mode_t>(mode));
         if (fd >= 0) {
             path = candidate;
             return fd;
@@ -91,6 +98,11 @@ int TryCreateUniqueFile(const std::filesystem::path& folder, std::string_view pr
     }
     errno = EEXIST;
     return -1;
+}
+
+int TryCreateUniqueFile(const std::filesystem::path& folder, std::string_view prefix,
+                        std::string_view suffix, unsigned mode, std::filesystem::path& path) {
+    return TryCreateUniqueFileAt(AT_FDCWD, folder, prefix, suffix, mode, path);
 }
 
 // Reads an open file to its end and closes it. More than `maxBytes` (the
@@ -136,6 +148,15 @@ std::string ReadToEnd(int fd, const std::filesystem::path& path, off_t sizeHint,
 int CreateUniqueFile(const std::filesystem::path& folder, std::string_view prefix,
                      std::string_view suffix, unsigned mode, std::filesystem::path& path) {
     int fd = TryCreateUniqueFile(folder, prefix, suffix, mode, path);
+    if (fd < 0) {
+        ThrowSystemError("Cannot create a temporary file in", folder, errno);
+    }
+    return fd;
+}
+
+int CreateUniqueFileAt(int folderFd, const std::filesystem::path& folder, std::string_view prefix,
+                       std::string_view suffix, unsigned mode, std::filesystem::path& path) {
+    int fd = TryCreateUniqueFileAt(folderFd, folder, prefix, suffix, mode, path);
     if (fd < 0) {
         ThrowSystemError("Cannot create a temporary file in", folder, errno);
     }
@@ -252,6 +273,10 @@ std::vector<std::string> StepsBelow(const std::filesystem::path& base,
 [[noreturn]] void ThrowNotReached(const std::filesystem::path& folder,
                                   const std::filesystem::path& step,
                                   const std::filesystem::path& base, const char* why) {
+    if (std::string_view(why) == "is a symbolic link")
+        throw LinkedPathError("The folder \"" + folder.string() + "\" cannot be used: \"" +
+                              step.string() + "\" " + why + ", and no link below \"" +
+                              base.string() + "\" is followed");
     throw PlatformError("The folder \"" + folder.string() + "\" cannot be used: \"" +
                         step.string() + "\" " + why + ", and no link below \"" + base.string() +
                         "\" is followed");
@@ -268,6 +293,54 @@ bool LiesInsideFolder(const std::filesystem::path& path, const std::filesystem::
     }
 }
 
+namespace {
+
+std::atomic<bool> stepwiseForced{false};
+// Unknown until tried: a kernel without openat2 (or a filter that refuses
+// it) is asked once.
+std::atomic<int> openat2State{0}; // 0 untried, 1 works, -1 not there
+
+// Opens `relative` below the folder `baseFd` in one call, the kernel
+// refusing any link and any step out of it; -1 when that fails for any
+// reason (the caller then walks step by step, which says why).
+int OpenBeneathAtOnce(int baseFd, const std::string& relative) {
+    if (stepwiseForced.load(std::memory_order_relaxed) ||
+        openat2State.load(std::memory_order_relaxed) < 0)
+        return -1;
+    struct open_how how {};
+    how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    long fd;
+    do {
+        fd = ::syscall(SYS_openat2, baseFd, relative.c_str(), &how, sizeof how);
+    } while (fd < 0 && (errno == EINTR || errno == EAGAIN));
+    if (fd < 0 && (errno == ENOSYS || errno == EPERM || errno == E2BIG ||
+                   (errno == EINVAL && openat2State.load(std::memory_order_relaxed) == 0))) {
+        openat2State.store(-1, std::memory_order_relaxed);
+        return -1;
+    }
+    if (fd >= 0)
+        openat2State.store(1, std::memory_order_relaxed);
+    return static_cast<int>(fd);
+}
+
+} // namespace
+
+void SetStepwiseFolderWalk(bool forced) {
+    stepwiseForced.store(forced, std::memory_order_relaxed);
+}
+
+bool FolderWalkAtOnce() {
+    if (stepwiseForced.load(std::memory_order_relaxed))
+        return false;
+    if (openat2State.load(std::memory_order_relaxed) == 0) {
+        const int fd = OpenBeneathAtOnce(AT_FDCWD, ".");
+        if (fd >= 0)
+            ::close(fd);
+    }
+    return openat2State.load(std::memory_order_relaxed) > 0;
+}
+
 int OpenFolderBelow(const std::filesystem::path& base, const std::filesystem::path& folder,
                     bool create) {
     const std::vector<std::string> steps = StepsBelow(base, folder);
@@ -278,9 +351,52 @@ int OpenFolderBelow(const std::filesystem::path& base, const std::filesystem::pa
     int fd = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         ThrowSystemError("Cannot open the folder", base, errno);
+    std::string relative;
+    for (const std::string& step : steps)
+        relative += (relative.empty() ? "" : "/") + step;
+    try {
+        const int reached = OpenFolderBelowAt(fd, base, relative, create);
+        ::close(fd);
+        return reached;
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+}
+
+int OpenFolderBelowAt(int baseFd, const std::filesystem::path& base, std::string_view relative,
+                      bool create) {
+    if (relative.empty()) {
+        const int fd = ::fcntl(baseFd, F_DUPFD_CLOEXEC, 0);
+        if (fd < 0)
+            ThrowSystemError("Cannot open the folder", base, errno);
+        return fd;
+    }
+    const int atOnce = OpenBeneathAtOnce(baseFd, std::string(relative));
+    if (atOnce >= 0)
+        return atOnce;
+    // Step by step: where the kernel cannot do it in one call, to make what
+    // is missing, and to say which step is in the way.
+    const std::filesystem::path folder = base / std::string(relative);
+    int fd = ::fcntl(baseFd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        ThrowSystemError("Cannot open the folder", base, errno);
     std::filesystem::path reached = base;
-    for (const std::string& step : steps) {
+    std::size_t pos = 0;
+    while (pos < relative.size()) {
+        std::size_t end = relative.find('/', pos);
+        if (end == std::string_view::npos)
+            end = relative.size();
+        const std::string step(relative.substr(pos, end - pos));
+        pos = end + 1;
+        if (step.empty() || step == ".")
+            continue;
         reached /= step;
+        if (step == "..") {
+            ::close(fd);
+            throw PlatformError("The folder \"" + folder.string() + "\" lies outside \"" +
+                                base.string() + "\"");
+        }
         int next = ::openat(fd, step.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (next < 0 && errno == ENOENT && create) {
             if (::mkdirat(fd, step.c_str(), 0755) != 0 && errno != EEXIST) {
@@ -310,6 +426,22 @@ int OpenFolderBelow(const std::filesystem::path& base, const std::filesystem::pa
 
 void CreateFolderBelow(const std::filesystem::path& base, const std::filesystem::path& folder) {
     ::close(OpenFolderBelow(base, folder, true));
+}
+
+std::filesystem::path LinkBelow(const std::filesystem::path& base,
+                                const std::filesystem::path& path) {
+    if (!LiesInsideFolder(path, base))
+        return {};
+    std::filesystem::path reached = base;
+    for (const std::string& step : StepsBelow(base, path)) {
+        reached /= step;
+        struct stat st {};
+        if (::lstat(reached.c_str(), &st) != 0)
+            return {};
+        if (S_ISLNK(st.st_mode))
+            return reached;
+    }
+    return {};
 }
 
 bool ReachedWithoutLinks(const std::filesystem::path& base, const std::filesystem::path& path) {
@@ -448,13 +580,25 @@ AtomicFileWriter::AtomicFileWriter(std::filesystem::path target)
     : AtomicFileWriter(std::move(target), std::string_view()) {}
 
 AtomicFileWriter::AtomicFileWriter(std::filesystem::path target, std::string_view tempPrefix)
+    : AtomicFileWriter(AT_FDCWD, std::move(target), tempPrefix) {}
+
+AtomicFileWriter::AtomicFileWriter(int folderFd, std::filesystem::path target,
+                                   std::string_view tempPrefix)
     : target_(std::move(target)) {
     const std::filesystem::path folder = FolderOf(target_);
-    fd_ = tempPrefix.empty()
-              ? TryCreateUniqueFile(folder, TempPrefixFor(target_), "", 0600, tempPath_)
-              : TryCreateUniqueFile(folder, tempPrefix, ".tmp", 0600, tempPath_);
+    if (folderFd != AT_FDCWD) {
+        folderFd_ = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
+        if (folderFd_ < 0)
+            ThrowSystemError("Cannot create a temporary file for", target_, errno);
+    }
+    fd_ =
+        tempPrefix.empty()
+            ? TryCreateUniqueFileAt(folderFd_, folder, TempPrefixFor(target_), "", 0600, tempPath_)
+            : TryCreateUniqueFileAt(folderFd_, folder, tempPrefix, ".tmp", 0600, tempPath_);
     if (fd_ < 0) {
-        ThrowSystemError("Cannot create a temporary file for", target_, errno);
+        const int err = errno;
+        CloseFolder();
+        ThrowSystemError("Cannot create a temporary file for", target_, err);
     }
     // Tells RemoveStaleTempFiles that this file is no leftover (it looks
     // only at the ".<name>.tmp" files).
@@ -464,19 +608,35 @@ AtomicFileWriter::AtomicFileWriter(std::filesystem::path target, std::string_vie
 
 AtomicFileWriter::~AtomicFileWriter() {
     Discard();
+    CloseFolder();
+}
+
+void AtomicFileWriter::CloseFolder() noexcept {
+    if (folderFd_ != AT_FDCWD)
+        ::close(folderFd_);
+    folderFd_ = AT_FDCWD;
+}
+
+std::string AtomicFileWriter::AtName(const std::filesystem::path& path) const {
+    return folderFd_ == AT_FDCWD ? path.string() : path.filename().string();
 }
 
 AtomicFileWriter::AtomicFileWriter(AtomicFileWriter&& other) noexcept
-    : target_(std::move(other.target_)), tempPath_(std::move(other.tempPath_)), fd_(other.fd_),
-      buffer_(std::move(other.buffer_)), mode_(other.mode_), modeSet_(other.modeSet_),
-      committed_(other.committed_), sync_(other.sync_) {
+    : target_(std::move(other.target_)), tempPath_(std::move(other.tempPath_)),
+      folderFd_(other.folderFd_), fd_(other.fd_), buffer_(std::move(other.buffer_)),
+      mode_(other.mode_), modeSet_(other.modeSet_), committed_(other.committed_),
+      sync_(other.sync_) {
     other.fd_ = -1;
+    other.folderFd_ = AT_FDCWD;
     other.tempPath_.clear();
 }
 
 AtomicFileWriter& AtomicFileWriter::operator=(AtomicFileWriter&& other) noexcept {
     if (this != &other) {
         Discard();
+        CloseFolder();
+        folderFd_ = other.folderFd_;
+        other.folderFd_ = AT_FDCWD;
         target_ = std::move(other.target_);
         tempPath_ = std::move(other.tempPath_);
         fd_ = other.fd_;
@@ -502,7 +662,7 @@ void AtomicFileWriter::Discard() noexcept {
         fd_ = -1;
     }
     if (!committed_ && !tempPath_.empty()) {
-        ::unlink(tempPath_.c_str());
+        ::unlinkat(folderFd_, AtName(tempPath_).c_str(), 0);
     }
     tempPath_.clear();
     buffer_.clear();
@@ -545,8 +705,12 @@ void AtomicFileWriter::Finish() {
     FlushBuffer();
     unsigned mode = mode_;
     if (!modeSet_) {
+        // Only a file hands its mode on: a folder or a device standing in
+        // the target's place does not make the new file executable.
         struct stat st {};
-        if (::stat(target_.c_str(), &st) == 0) {
+        if (::fstatat(folderFd_, AtName(target_).c_str(), &st,
+                      folderFd_ == AT_FDCWD ? 0 : AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode)) {
             mode = st.st_mode & 07777;
         } else {
             mode_t mask = ::umask(0);
@@ -574,13 +738,16 @@ void AtomicFileWriter::Finish() {
 }
 
 bool AtomicFileWriter::Rename() {
-    if (::rename(tempPath_.c_str(), target_.c_str()) != 0) {
+    if (::renameat(folderFd_, AtName(tempPath_).c_str(), folderFd_, AtName(target_).c_str()) != 0) {
         return false;
     }
     committed_ = true;
     tempPath_.clear();
     if (sync_) {
-        SyncFolder(FolderOf(target_));
+        if (folderFd_ != AT_FDCWD)
+            (void)::fsync(folderFd_);
+        else
+            SyncFolder(FolderOf(target_));
     }
     return true;
 }

@@ -69,6 +69,11 @@ void WriteFileAtomic(const std::filesystem::path& target, std::string_view bytes
 int CreateUniqueFile(const std::filesystem::path& folder, std::string_view prefix,
                      std::string_view suffix, unsigned mode, std::filesystem::path& path);
 
+// The same in the folder `folderFd` holds open (`folder` names it in
+// `path` and in messages): only the new name is looked up in it.
+int CreateUniqueFileAt(int folderFd, const std::filesystem::path& folder, std::string_view prefix,
+                       std::string_view suffix, unsigned mode, std::filesystem::path& path);
+
 // Creates `path`, where nothing may exist yet, for writing: exclusively and
 // never through a link, with `mode` (before the umask). Returns the
 // descriptor, or -1 with errno set (EEXIST: something is there already).
@@ -90,6 +95,11 @@ public:
     // The temporary file is named `tempPrefix`, random characters and ".tmp"
     // (the setup engine's "cgn" files) instead of ".<name>.tmp...".
     AtomicFileWriter(std::filesystem::path target, std::string_view tempPrefix);
+    // The same in the folder `folderFd` holds open (a copy of the descriptor
+    // is kept): the temporary file, the rename and its removal name only
+    // the last step of `target`, so nothing above the folder is looked up
+    // again, whatever took its place meanwhile. AT_FDCWD: by path.
+    AtomicFileWriter(int folderFd, std::filesystem::path target, std::string_view tempPrefix);
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -117,6 +127,9 @@ public:
 
 private:
     void FlushBuffer();
+    void CloseFolder() noexcept;
+    // How the *at calls name `path`: whole by path, else its last step.
+    std::string AtName(const std::filesystem::path& path) const;
     // Everything of Commit up to the rename; the file is complete and closed.
     void Finish();
     // The rename and what follows it; false (errno set) when it failed.
@@ -124,6 +137,7 @@ private:
 
     std::filesystem::path target_;
     std::filesystem::path tempPath_;
+    int folderFd_ = -100; // AT_FDCWD
     int fd_ = -1;
     std::string buffer_;
     unsigned mode_ = 0;
@@ -160,6 +174,19 @@ int OpenFolderBelow(const std::filesystem::path& base, const std::filesystem::pa
 // Whether `path` is `folder` or lies inside it, compared lexically (after
 // removing "." and ".." steps and trailing separators).
 bool LiesInsideFolder(const std::filesystem::path& path, const std::filesystem::path& folder);
+//
+// Where the kernel has openat2, an existing folder is reached in one call
+// that refuses every link (RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS); where it
+// has not, or when that call fails, step by step as above.
+// SetStepwiseFolderWalk(true) forces the steps (for tests of that path);
+// FolderWalkAtOnce tells whether the one call is used.
+void SetStepwiseFolderWalk(bool forced);
+// OpenFolderBelow from `base` already open as `baseFd`: `relative` is the
+// '/'-separated way from it (no ".." step; empty: `base` itself, a new
+// descriptor of it). For callers that open many folders below one base.
+int OpenFolderBelowAt(int baseFd, const std::filesystem::path& base, std::string_view relative,
+                      bool create);
+bool FolderWalkAtOnce();
 // Makes `folder` below `base` as OpenFolderBelow does (nothing more).
 void CreateFolderBelow(const std::filesystem::path& base, const std::filesystem::path& folder);
 // Whether `path` lies inside `base` (or is it) and what exists of it is
@@ -167,6 +194,10 @@ void CreateFolderBelow(const std::filesystem::path& base, const std::filesystem:
 // `base`, `path` itself included, is a symbolic link, or a step before the
 // last is no folder. Steps that do not exist yet count as reached.
 bool ReachedWithoutLinks(const std::filesystem::path& base, const std::filesystem::path& path);
+// The first step below `base` on the way to `path` (`path` included) that
+// is a symbolic link; empty when there is none.
+std::filesystem::path LinkBelow(const std::filesystem::path& base,
+                                const std::filesystem::path& path);
 
 // Test hook: when set, WriteFileAtomic/Commit call it with the name of a
 // stage ("before-rename") so tests can inject a crash or failure there.

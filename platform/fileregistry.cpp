@@ -295,10 +295,16 @@ private:
             // sandbox, and so never written over either.
             signature_ = FileSignature{};
             if (locked) {
+                const fs::path link = LinkBelow(confinedTo_, path_);
+                if (!link.empty())
+                    throw LinkedPathError("The registry file \"" + path_.string() +
+                                          "\" cannot be used: \"" + link.string() +
+                                          "\" is a symbolic link, and no link below \"" +
+                                          confinedTo_.string() + "\" is followed");
                 throw PlatformError("The registry file \"" + path_.string() +
-                                    "\" cannot be used: it is reached through a symbolic link, "
-                                    "and no link below \"" +
-                                    confinedTo_.string() + "\" is followed");
+                                    "\" cannot be used: it is not reached through folders "
+                                    "below \"" +
+                                    confinedTo_.string() + "\"");
             }
             return;
         }
@@ -414,8 +420,21 @@ private:
     void Save() {
         std::string text = "REGEDIT4\r\n\r\n";
         WriteKeys(text, tree_, rootName_);
-        MakeHiveFolder(path_, confinedTo_);
-        AtomicFileWriter writer(path_);
+        // Inside a sandbox the hive is written in its folder as opened from
+        // the sandbox, whatever takes the place of a folder on the way.
+        int folder = AT_FDCWD;
+        if (!confinedTo_.empty())
+            folder = OpenFolderBelow(confinedTo_, path_.parent_path(), true);
+        else
+            MakeHiveFolder(path_, confinedTo_);
+        struct Closer {
+            int fd;
+            ~Closer() {
+                if (fd != AT_FDCWD)
+                    ::close(fd);
+            }
+        } closer{folder};
+        AtomicFileWriter writer(folder, path_, std::string_view());
         writer.SetMode(mode_);
         writer.Write(text);
         writer.Commit();

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "platform/errors.h"
+
 namespace platform {
 
 bool ProbeRegistryWrite(Registry& registry, std::string_view key, std::string_view name,
@@ -15,6 +17,10 @@ bool ProbeRegistryWrite(Registry& registry, std::string_view key, std::string_vi
         registry.FlushKey(root);
         std::optional<RegistryValue> readBack = registry.ReadValue(root, key, name);
         ok = readBack && *readBack == value;
+    } catch (const LinkedPathError&) {
+        // Not a want of rights: a link where none may be. Said as it is.
+        registry.DiscardChanges(root);
+        throw;
     } catch (const std::exception&) {
         ok = false;
     }

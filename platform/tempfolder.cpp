@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -41,12 +42,9 @@ std::string SafeComponent(std::string_view hint) {
     return name;
 }
 
-// Removes the files of the open folder `fd` and, below it, of its
-// subfolders (not the subfolders themselves), entry by entry relative to the
-// folder and never through a link. A make's folder holds thousands of pages:
-// most of the work of removing a file, above all one whose data has reached
-// the disk, is done outside the folder's lock, so several threads share it.
-void EmptyFolder(int fd, int depth) noexcept {
+// Hands `each` the name and type (d_type) of every entry of the open
+// folder `fd` but "." and ".."; a listing cut short by memory stops there.
+template <class Each> void ForEachEntry(int fd, Each each) noexcept {
     const int listFd = ::dup(fd);
     if (listFd < 0)
         return;
@@ -55,22 +53,32 @@ void EmptyFolder(int fd, int depth) noexcept {
         ::close(listFd);
         return;
     }
-    std::vector<std::string> files;
-    std::vector<std::string> folders;
     try {
         while (const dirent* entry = ::readdir(dir)) {
             const std::string_view name = entry->d_name;
-            if (name == "." || name == "..")
-                continue;
-            // An entry of unknown type is left for the careful pass.
-            if (entry->d_type == DT_DIR)
-                folders.emplace_back(name);
-            else if (entry->d_type != DT_UNKNOWN)
-                files.emplace_back(name);
+            if (name != "." && name != "..")
+                each(name, entry->d_type);
         }
     } catch (const std::bad_alloc&) {
     }
     ::closedir(dir);
+}
+
+// Removes the files of the open folder `fd` and, below it, of its
+// subfolders (not the subfolders themselves), entry by entry relative to the
+// folder and never through a link. A make's folder holds thousands of pages:
+// most of the work of removing a file, above all one whose data has reached
+// the disk, is done outside the folder's lock, so several threads share it.
+void EmptyFolder(int fd, int depth) noexcept {
+    std::vector<std::string> files;
+    std::vector<std::string> folders;
+    // An entry of unknown type is left for the careful pass.
+    ForEachEntry(fd, [&](std::string_view name, unsigned char type) {
+        if (type == DT_DIR)
+            folders.emplace_back(name);
+        else if (type != DT_UNKNOWN)
+            files.emplace_back(name);
+    });
     auto unlinkEvery = [fd, &files](std::size_t first, std::size_t step) {
         for (std::size_t i = first; i < files.size(); i += step)
             ::unlinkat(fd, files[i].c_str(), 0);
@@ -99,6 +107,26 @@ void EmptyFolder(int fd, int depth) noexcept {
         if (sub >= 0) {
             EmptyFolder(sub, depth + 1);
             ::close(sub);
+        }
+    }
+}
+
+// Removes the folders below the open folder `fd`, once EmptyFolder has
+// removed their files, never through a link.
+void RemoveSubfolders(int fd, int depth) noexcept {
+    if (depth >= 16)
+        return;
+    std::vector<std::string> folders;
+    ForEachEntry(fd, [&](std::string_view name, unsigned char) { folders.emplace_back(name); });
+    for (const std::string& name : folders) {
+        const int sub = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (sub >= 0) {
+            EmptyFolder(sub, 0);
+            RemoveSubfolders(sub, depth + 1);
+            ::close(sub);
+            ::unlinkat(fd, name.c_str(), AT_REMOVEDIR);
+        } else {
+            ::unlinkat(fd, name.c_str(), 0); // an entry EmptyFolder did not know
         }
     }
 }
@@ -135,25 +163,72 @@ TempFolder::TempFolder(std::string_view prefix, const std::filesystem::path& par
     path_ = pattern;
 }
 
+TempFolder::TempFolder(std::string_view prefix, int parentFd, const std::filesystem::path& parent) {
+    parentFd_ = ::fcntl(parentFd, F_DUPFD_CLOEXEC, 0);
+    if (parentFd_ < 0)
+        ThrowSystemError("Cannot create a temporary folder in", parent, errno);
+    const std::string safePrefix = SafeComponent(prefix);
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = safePrefix + "-";
+        for (int i = 0; i < 6; ++i)
+            name += kLetters[random() % (sizeof kLetters - 1)];
+        if (::mkdirat(parentFd_, name.c_str(), 0700) != 0) {
+            if (errno == EEXIST)
+                continue;
+            break;
+        }
+        fd_ = ::openat(parentFd_, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd_ < 0)
+            break;
+        ::fchmod(fd_, 0700);
+        name_ = name;
+        path_ = parent / name;
+        return;
+    }
+    const int err = errno;
+    ::close(parentFd_);
+    parentFd_ = -1;
+    ThrowSystemError("Cannot create a temporary folder in", parent, err);
+}
+
 TempFolder::~TempFolder() {
     Remove();
 }
 
-TempFolder::TempFolder(TempFolder&& other) noexcept : path_(std::move(other.path_)) {
+TempFolder::TempFolder(TempFolder&& other) noexcept
+    : path_(std::move(other.path_)), parentFd_(other.parentFd_), fd_(other.fd_),
+      name_(std::move(other.name_)) {
     other.path_.clear();
+    other.parentFd_ = other.fd_ = -1;
 }
 
 TempFolder& TempFolder::operator=(TempFolder&& other) noexcept {
     if (this != &other) {
         Remove();
         path_ = std::move(other.path_);
+        parentFd_ = other.parentFd_;
+        fd_ = other.fd_;
+        name_ = std::move(other.name_);
         other.path_.clear();
+        other.parentFd_ = other.fd_ = -1;
     }
     return *this;
 }
 
 void TempFolder::Remove() noexcept {
     if (path_.empty()) {
+        return;
+    }
+    if (fd_ >= 0) {
+        EmptyFolder(fd_, 0);
+        RemoveSubfolders(fd_, 0);
+        ::close(fd_);
+        ::unlinkat(parentFd_, name_.c_str(), AT_REMOVEDIR);
+        ::close(parentFd_);
+        fd_ = parentFd_ = -1;
+        path_.clear();
         return;
     }
     const int fd = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -174,6 +249,11 @@ std::filesystem::path TempFolder::NewFile(std::string_view nameHint) {
 }
 
 std::filesystem::path TempFolder::NewFile(std::string_view nameHint, const NameVariant& variant) {
+    return NewFile(nameHint, variant, nullptr);
+}
+
+std::filesystem::path TempFolder::NewFile(std::string_view nameHint, const NameVariant& variant,
+                                          int* openFd) {
     if (path_.empty()) {
         throw PlatformError("The temporary folder has already been removed");
     }
@@ -190,9 +270,13 @@ std::filesystem::path TempFolder::NewFile(std::string_view nameHint, const NameV
             candidate = variant(stem, extension, attempt);
         }
         std::filesystem::path file = path_ / candidate;
-        int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        int fd = ::openat(fd_ >= 0 ? fd_ : AT_FDCWD, fd_ >= 0 ? candidate.c_str() : file.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
-            ::close(fd);
+            if (openFd)
+                *openFd = fd;
+            else
+                ::close(fd);
             return file;
         }
         if (errno != EEXIST) {

@@ -15,6 +15,10 @@ public:
     explicit TempFolder(std::string_view prefix = "bw");
     // Creates the folder inside `parent` instead of $TMPDIR.
     TempFolder(std::string_view prefix, const std::filesystem::path& parent);
+    // The same in the folder `parentFd` holds open (`parent` names it): the
+    // folder is made, filled and removed through descriptors only, so a
+    // link that takes the place of `parent` meanwhile is never followed.
+    TempFolder(std::string_view prefix, int parentFd, const std::filesystem::path& parent);
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
@@ -33,11 +37,18 @@ public:
     // NewFile with another numbering ("readme2.txt" rather than
     // "readme-1.txt").
     std::filesystem::path NewFile(std::string_view nameHint, const NameVariant& variant);
+    // The same, and the new file stays open for writing: `*fd` is the
+    // caller's to close.
+    std::filesystem::path NewFile(std::string_view nameHint, const NameVariant& variant, int* fd);
     // Removes the folder now (the destructor does it otherwise).
     void Remove() noexcept;
 
 private:
     std::filesystem::path path_;
+    // With a parent descriptor: the parent's, the folder's own and its name.
+    int parentFd_ = -1;
+    int fd_ = -1;
+    std::string name_;
 };
 
 // $TMPDIR when it names an existing folder, else /tmp; in a sandbox its

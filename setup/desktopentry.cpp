@@ -150,16 +150,30 @@ std::string LinkLauncherText(const std::string& name, const std::string& url,
     return text;
 }
 
-bool WriteLauncherFile(const std::string& path, const std::string& text) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        try {
-            if (platform::ReadFileBytes(path) == text)
-                return false;
-        } catch (const std::exception&) {
+bool WriteLauncherFile(const std::string& path, const std::string& text, int folderFd) {
+    const std::string name =
+        folderFd == AT_FDCWD
+            ? path
+            : path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+    // The same launcher already there is left as it is.
+    const int fd = ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        struct stat st {};
+        bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                    static_cast<std::uint64_t>(st.st_size) == text.size();
+        if (same) {
+            std::string bytes(text.size(), '\0');
+            std::size_t got = 0;
+            for (ssize_t n = 1; got < bytes.size() && n > 0; got += static_cast<std::size_t>(n))
+                if ((n = ::read(fd, bytes.data() + got, bytes.size() - got)) < 0)
+                    break;
+            same = got == bytes.size() && bytes == text;
         }
+        ::close(fd);
+        if (same)
+            return false;
     }
-    platform::AtomicFileWriter writer(path);
+    platform::AtomicFileWriter writer(folderFd, path, std::string_view());
     writer.SetMode(0755);
     writer.Write(text);
     writer.Commit();
@@ -250,7 +264,7 @@ std::vector<std::string> ProjectFileType(const platform::SystemRoots& roots,
     // Made like every target folder: no link below the sandbox (or below
     // the scope's own MIME and launcher folders) is followed.
     const std::vector<std::string> trusted = FileTypeFolderRoots(roots);
-    CreateFolder(ExtractFileDir(files[0]), nullptr, trusted);
+    const TFd mimeDir(OpenTargetFolder(ExtractFileDir(files[0]), nullptr, trusted));
     std::string glob = "*" + Utf8(platform::AnsiLowerCase(type.extension));
     std::string xml =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -259,10 +273,14 @@ std::vector<std::string> ProjectFileType(const platform::SystemRoots& roots,
         platform::HtmlEscape(mime) + "\">\n    <comment>" +
         platform::HtmlEscape(Utf8(type.description)) + "</comment>\n    <glob pattern=\"" +
         platform::HtmlEscape(glob) + "\"/>\n  </mime-type>\n</mime-info>\n";
-    platform::WriteFileAtomic(files[0], xml);
+    {
+        platform::AtomicFileWriter writer(mimeDir.Get(), files[0], std::string_view());
+        writer.Write(xml);
+        writer.Commit();
+    }
     written.push_back(files[0]);
     if (!type.openCommandTarget.empty()) {
-        CreateFolder(ExtractFileDir(files[1]), nullptr, trusted);
+        const TFd launcherDir(OpenTargetFolder(ExtractFileDir(files[1]), nullptr, trusted));
         TLauncher l;
         l.name = type.description.empty() ? type.extension : type.description;
         l.target = type.openCommandTarget;
@@ -278,7 +296,7 @@ std::vector<std::string> ProjectFileType(const platform::SystemRoots& roots,
         auto end = text.find('\n', pos);
         text.replace(pos, end - pos, "Exec=" + EscapeDesktopValue(exec));
         text += "MimeType=" + mime + ";\nNoDisplay=true\n";
-        WriteLauncherFile(files[1], text);
+        WriteLauncherFile(files[1], text, launcherDir.Get());
         written.push_back(files[1]);
     }
     // The database is written below the MIME folder: not through a link

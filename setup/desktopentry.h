@@ -48,7 +48,8 @@ std::string LinkLauncherText(const std::string& name, const std::string& url,
 // Writes the text unless the file already holds it; true when written. A
 // link, a folder or a device in the launcher's place is replaced, never
 // read or written through.
-bool WriteLauncherFile(const std::string& path, const std::string& text);
+// With a folder descriptor, the file of that name in that folder.
+bool WriteLauncherFile(const std::string& path, const std::string& text, int folderFd = -100);
 
 // The MIME type a registered extension is projected to.
 std::string MimeTypeForExtension(std::string_view extension);

@@ -71,32 +71,66 @@ namespace {
 
 } // namespace
 
-void CreateFolder(const std::string& folder, const TUiStrings* ui,
-                  const std::vector<std::string>& roots) {
+TFd::~TFd() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+int OpenTargetFolder(const std::string& folder, const TUiStrings* ui,
+                     const std::vector<std::string>& roots) {
     std::string path = NormalisePath(folder);
     const std::string* root = path.empty() ? nullptr : DeepestRoot(path, roots);
     if (!root)
         FolderError(folder, "it lies outside the folders of the installation", ui);
     if (!ForceFolders(*root))
         FolderError(folder, std::strerror(errno), ui);
-    for (std::size_t pos = *root == "/" ? 0 : root->size(); pos < path.size();) {
-        std::size_t end = path.find('/', pos + 1);
-        if (end == std::string::npos)
-            end = path.size();
-        std::string step = path.substr(0, end);
-        struct stat st {};
-        if (::lstat(step.c_str(), &st) != 0) {
-            if (errno != ENOENT || (::mkdir(step.c_str(), 0755) != 0 && errno != EEXIST))
-                FolderError(folder, std::strerror(errno), ui);
-            if (::lstat(step.c_str(), &st) != 0)
-                FolderError(folder, std::strerror(errno), ui);
-        }
-        if (S_ISLNK(st.st_mode))
-            FolderError(folder, step + " is a symbolic link", ui);
-        if (!S_ISDIR(st.st_mode))
-            FolderError(folder, step + " is not a folder", ui);
-        pos = end;
+    try {
+        // Every step below the root is opened from the one above it and
+        // never through a link; what is made is made there.
+        return platform::OpenFolderBelow(*root, path, true);
+    } catch (const std::exception& e) {
+        FolderError(folder, e.what(), ui);
     }
+}
+
+TTargetFolders::~TTargetFolders() {
+    for (int fd : fds_)
+        if (fd >= 0)
+            ::close(fd);
+}
+
+int TTargetFolders::Open(const std::string& folder) {
+    const std::string path = NormalisePath(folder);
+    const std::string* root = nullptr;
+    if (!path.empty() && path == lastFolder_) {
+        root = &roots_[lastRoot_];
+    } else {
+        root = path.empty() ? nullptr : DeepestRoot(path, roots_);
+        if (!root)
+            FolderError(folder, "it lies outside the folders of the installation", ui_);
+        lastFolder_ = path;
+        lastRoot_ = static_cast<std::size_t>(root - roots_.data());
+    }
+    int& rootFd = fds_[static_cast<std::size_t>(root - roots_.data())];
+    if (rootFd < 0) {
+        if (!ForceFolders(*root) ||
+            (rootFd = ::open(root->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0)
+            FolderError(folder, std::strerror(errno), ui_);
+    }
+    const std::string_view below =
+        path.size() <= root->size()
+            ? std::string_view()
+            : std::string_view(path).substr(*root == "/" ? 1 : root->size() + 1);
+    try {
+        return platform::OpenFolderBelowAt(rootFd, *root, below, true);
+    } catch (const std::exception& e) {
+        FolderError(folder, e.what(), ui_);
+    }
+}
+
+void CreateFolder(const std::string& folder, const TUiStrings* ui,
+                  const std::vector<std::string>& roots) {
+    ::close(OpenTargetFolder(folder, ui, roots));
 }
 
 void RemoveEmptyFolders(const std::string& input, const std::vector<std::string>& roots) {
@@ -122,9 +156,42 @@ TPendingFileOperations::TPendingFileOperations(const platform::SystemRoots& root
 void TPendingFileOperations::AddRename(const std::string& source, const std::string& target) {
     CheckListable(source);
     CheckListable(target);
-    auto entries = Entries();
+    // One replacement per target: a later run's file takes the place of an
+    // earlier run's, whose temporary file goes, so runs that each find the
+    // target in the way do not pile up files and lines.
+    std::vector<Entry> entries;
+    for (auto& e : Entries()) {
+        if (!e.rename || e.target != target) {
+            entries.push_back(std::move(e));
+            continue;
+        }
+        if (e.source != source)
+            RemoveEarlierReplacement(e.source, target);
+    }
     entries.push_back(Entry{true, source, target});
     Save(entries);
+}
+
+void TPendingFileOperations::RemoveEarlierReplacement(const std::string& source,
+                                                      const std::string& target) const {
+    // Only a temporary file of ours beside the target, never anything the
+    // list may have been made to name.
+    const std::string folder = ExtractFileDir(target);
+    const std::string name = source.substr(source.rfind('/') + 1);
+    if (ExtractFileDir(source) != folder || name.rfind(kTempPrefix, 0) != 0)
+        return;
+    int fd = -1;
+    try {
+        fd = confinedTo_.empty() ? ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                                 : platform::OpenFolderBelow(confinedTo_, folder, false);
+    } catch (const std::exception&) {
+        return;
+    }
+    const TFd dir(fd);
+    struct stat st {};
+    if (fd >= 0 && ::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(st.st_mode))
+        ::unlinkat(fd, name.c_str(), 0);
 }
 
 void TPendingFileOperations::AddDelete(const std::string& path) {
@@ -156,36 +223,41 @@ void TPendingFileOperations::Save(const std::vector<Entry>& entries) const {
     std::string text;
     for (const auto& e : entries)
         text += e.rename ? "R\t" + e.source + "\t" + e.target + "\n" : "D\t" + e.source + "\n";
-    if (confinedTo_.empty())
+    if (confinedTo_.empty()) {
         ForceFolders(ExtractFileDir(listPath_));
-    else
-        platform::CreateFolderBelow(confinedTo_, ExtractFileDir(listPath_));
-    platform::WriteFileAtomic(listPath_, text);
+        platform::WriteFileAtomic(listPath_, text);
+        return;
+    }
+    // Written in its folder as opened from the sandbox.
+    const TFd folder(platform::OpenFolderBelow(confinedTo_, ExtractFileDir(listPath_), true));
+    platform::AtomicFileWriter writer(folder.Get(), listPath_, std::string_view());
+    writer.Write(text);
+    writer.Commit();
 }
 
 namespace {
 
-// Whether a listed path may be changed: a normal absolute path strictly
-// inside one of `roots`, reached through real folders only (no link below
-// the root).
-bool MayChange(const std::string& path, const std::vector<std::string>& roots) {
+// The root a listed path lies in when it may be changed: a normal absolute
+// path strictly inside one of `roots`, reached through real folders only
+// (no link below the root); else null.
+const std::string* RootToChange(const std::string& path, const std::vector<std::string>& roots) {
     std::string norm = NormalisePath(path);
     if (norm.empty() || norm != path || norm[0] != '/')
-        return false;
+        return nullptr;
     const std::string* root = nullptr;
     for (const auto& r : roots)
         if (IsPathUnder(norm, r) && norm != NormalisePath(r) && (!root || r.size() > root->size()))
             root = &r;
     if (!root)
-        return false;
+        return nullptr;
     std::string from = NormalisePath(*root);
     for (std::size_t pos = from == "/" ? 1 : from.size() + 1;
          (pos = norm.find('/', pos)) != std::string::npos; ++pos) {
         struct stat st {};
         if (::lstat(norm.substr(0, pos).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-            return false;
+            return nullptr;
     }
-    return true;
+    return root;
 }
 
 } // namespace
@@ -200,13 +272,25 @@ std::size_t TPendingFileOperations::Apply(const std::vector<std::string>& roots)
         // Only what a run of ours could have listed: a replacement beside
         // its target, inside the folders it may change. Anything else is
         // dropped unread.
-        bool allowed = e.rename ? MayChange(e.source, roots) && MayChange(e.target, roots) &&
-                                      ExtractFileDir(e.source) == ExtractFileDir(e.target)
-                                : MayChange(e.source, roots);
+        const std::string* root = RootToChange(e.source, roots);
+        bool allowed =
+            root && (!e.rename || (RootToChange(e.target, roots) &&
+                                   ExtractFileDir(e.source) == ExtractFileDir(e.target)));
         if (!allowed)
             continue;
-        bool ok = e.rename ? ::rename(e.source.c_str(), e.target.c_str()) == 0
-                           : (::unlink(e.source.c_str()) == 0 || errno == ENOENT);
+        // Done in the folder as opened from its root: a link that takes the
+        // place of a folder after the check above is not followed.
+        int fd = -1;
+        try {
+            fd = platform::OpenFolderBelow(*root, ExtractFileDir(e.source), false);
+        } catch (const std::exception&) {
+            continue;
+        }
+        const TFd folder(fd);
+        const std::string source = e.source.substr(e.source.rfind('/') + 1);
+        bool ok = e.rename ? ::renameat(fd, source.c_str(), fd,
+                                        e.target.substr(e.target.rfind('/') + 1).c_str()) == 0
+                           : (::unlinkat(fd, source.c_str(), 0) == 0 || errno == ENOENT);
         if (ok)
             ++done;
         else if (!(e.rename && errno == ENOENT)) // a replacement that is gone has nothing to do

@@ -26,6 +26,49 @@ const std::string* DeepestRoot(const std::string& path, const std::vector<std::s
 // the folder and the reason, then UI string 70.
 void CreateFolder(const std::string& folder, const TUiStrings* ui,
                   const std::vector<std::string>& roots);
+// The same, and the folder stays open: the descriptor returned (to be
+// closed by the caller) is the folder reached from the root then, so that
+// whatever is written in it goes there even when a link takes the place of
+// a folder on the way afterwards.
+int OpenTargetFolder(const std::string& folder, const TUiStrings* ui,
+                     const std::vector<std::string>& roots);
+
+// OpenTargetFolder for a run that opens many folders below the same roots:
+// each root is made and opened once, then every folder is opened from its
+// root's descriptor (one call where the kernel has openat2).
+class TTargetFolders {
+public:
+    TTargetFolders(std::vector<std::string> roots, const TUiStrings* ui)
+        : roots_(std::move(roots)), fds_(roots_.size(), -1), ui_(ui) {}
+    ~TTargetFolders();
+    TTargetFolders(const TTargetFolders&) = delete;
+    TTargetFolders& operator=(const TTargetFolders&) = delete;
+
+    // As OpenTargetFolder: the descriptor is the caller's to close.
+    int Open(const std::string& folder);
+
+private:
+    std::vector<std::string> roots_;
+    std::vector<int> fds_; // per root; -1 until opened
+    const TUiStrings* ui_;
+    // The folder opened last and its root: files mostly come folder by
+    // folder.
+    std::string lastFolder_;
+    std::size_t lastRoot_ = 0;
+};
+
+// Owns a descriptor; closes it when it goes.
+class TFd {
+public:
+    explicit TFd(int fd = -1) : fd_(fd) {}
+    ~TFd();
+    TFd(const TFd&) = delete;
+    TFd& operator=(const TFd&) = delete;
+    int Get() const { return fd_; }
+
+private:
+    int fd_;
+};
 // Removes `folder` while it is empty, then its parents, stopping at the first
 // that cannot be removed and never removing a root or anything outside one.
 void RemoveEmptyFolders(const std::string& folder, const std::vector<std::string>& roots);
@@ -57,6 +100,7 @@ public:
 
 private:
     void Save(const std::vector<Entry>& entries) const;
+    void RemoveEarlierReplacement(const std::string& source, const std::string& target) const;
     std::string listPath_;
     std::string confinedTo_;
 };

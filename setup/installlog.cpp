@@ -76,29 +76,47 @@ bool TNoCaseLess::operator()(const std::string& a, const std::string& b) const {
 
 void CheckSingleLine(std::string_view text, std::string_view what) {
     if (text.find_first_of("\r\n") != std::string_view::npos)
-        throw ESetupError(std::string(what) + " holds a line break: " +
-                          std::string(text.substr(0, text.find_first_of("\r\n"))));
+        throw ESetupError(
+            std::string(what) + " " + QuotedName(text) + " holds " +
+            ControlByteText(static_cast<unsigned char>(text[text.find_first_of("\r\n")])) + ".");
 }
 
 TInstallLog::~TInstallLog() {
     if (file_) {
         std::fclose(file_);
-        ::unlink(tempPath_.c_str());
+        ::unlinkat(folderFd_, AtName(tempPath_).c_str(), 0);
     }
+    CloseFolder();
 }
 
-void TInstallLog::Create(const std::string& path) {
+std::string TInstallLog::AtName(const std::string& path) const {
+    return folderFd_ == AT_FDCWD ? path : path.substr(path.rfind('/') + 1);
+}
+
+void TInstallLog::CloseFolder() {
+    if (folderFd_ != AT_FDCWD)
+        ::close(folderFd_);
+    folderFd_ = AT_FDCWD;
+}
+
+void TInstallLog::Create(const std::string& path, int folderFd) {
     if (file_)
         Close();
+    CloseFolder();
     path_ = path;
+    if (folderFd != AT_FDCWD && (folderFd_ = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0)) < 0) {
+        folderFd_ = AT_FDCWD;
+        throw ESetupError("Cannot create the installation log " + path + ": " +
+                          std::strerror(errno));
+    }
     // Written beside the log and put in its place only when whole: a run
     // that cannot finish it (a full disk) leaves the earlier log as it was,
     // and a link planted in the log's place is replaced, not followed.
     std::filesystem::path temp;
     int fd = -1;
     try {
-        fd = platform::CreateUniqueFile(std::filesystem::path(path).parent_path(), "cgn", ".log",
-                                        0644, temp);
+        fd = platform::CreateUniqueFileAt(folderFd_, std::filesystem::path(path).parent_path(),
+                                          "cgn", ".log", 0644, temp);
     } catch (const std::exception& e) {
         throw ESetupError("Cannot create the installation log " + path + ": " + e.what());
     }
@@ -106,7 +124,7 @@ void TInstallLog::Create(const std::string& path) {
     tempPath_ = temp.string();
     if (!(file_ = ::fdopen(fd, "wb"))) {
         ::close(fd);
-        ::unlink(tempPath_.c_str());
+        ::unlinkat(folderFd_, AtName(tempPath_).c_str(), 0);
         throw ESetupError("Cannot create the installation log " + path + ": " +
                           std::strerror(errno));
     }
@@ -132,9 +150,10 @@ void TInstallLog::Close() {
     const bool written = std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
     const int error = errno;
     const bool closed = std::fclose(f) == 0;
-    if (!written || !closed || failed_ || ::rename(tempPath_.c_str(), path_.c_str()) != 0) {
+    if (!written || !closed || failed_ ||
+        ::renameat(folderFd_, AtName(tempPath_).c_str(), folderFd_, AtName(path_).c_str()) != 0) {
         const int why = !written ? error : errno;
-        ::unlink(tempPath_.c_str());
+        ::unlinkat(folderFd_, AtName(tempPath_).c_str(), 0);
         failed_ = false;
         throw ESetupError("Cannot write the installation log " + path_ + ": " + std::strerror(why));
     }
@@ -394,8 +413,9 @@ TPreviousInstall ReadInstallLogFile(TSetupPackage& package, const std::string& l
                 path.erase(0, 1);
             path = platform::Cp1252ToUtf8(StripTrailingSeparator(path));
             // A folder recorded outside this sandbox (by a run in another
-            // one) is not this installation's: the package's folder stays.
-            if (!path.empty() && !package.Folders().InsideSandbox(path))
+            // one) is not this installation's, nor is one that is no full
+            // path (never written by a run): the package's folder stays.
+            if (!path.empty() && (path[0] != '/' || !package.Folders().InsideSandbox(path)))
                 continue;
             const TSpecialFolder* known = package.Folders().Find(name);
             if (known) {
@@ -425,8 +445,10 @@ TPreviousInstall ReadInstallLogFile(TSetupPackage& package, const std::string& l
             if (line.empty())
                 continue;
             std::string path = platform::Cp1252ToUtf8(line);
-            // Files another sandbox's run recorded are not this one's.
-            if (!package.Folders().InsideSandbox(path))
+            // Files another sandbox's run recorded are not this one's; a
+            // path that is no full path would be taken from the current
+            // folder.
+            if (path[0] != '/' || !package.Folders().InsideSandbox(path))
                 continue;
             prev.listedFiles.insert(path);
             if (FileExists(path))
@@ -477,7 +499,7 @@ TPreviousInstall ReadInstallLogFile(TSetupPackage& package, const std::string& l
             prev.fileTypes.push_back(std::move(t));
         }
         for (std::string line = in.Line(); line != kSectionEnd; line = in.Line())
-            if (!line.empty())
+            if (!line.empty() && line[0] == '/')
                 prev.libraries.push_back(platform::Cp1252ToUtf8(line));
     } catch (const std::exception&) {
         // The rest of a damaged log is not used.

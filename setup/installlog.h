@@ -46,7 +46,9 @@ public:
     // Starts the file: written under a temporary name beside `path` and
     // put in its place by Close, so the earlier file stays until the new one
     // is whole.
-    void Create(const std::string& path);
+    // With a folder descriptor, the file is made and put in place by its
+    // name in that folder (a copy of the descriptor is kept).
+    void Create(const std::string& path, int folderFd = -100);
     void WriteLine(std::string_view line);
     void EndSection() { WriteLine(kSectionEnd); }
     // Puts the written file in place; when any write failed the earlier
@@ -57,9 +59,14 @@ public:
 
 private:
     std::FILE* file_ = nullptr;
+    int folderFd_ = -100; // AT_FDCWD: by path
     std::string path_;
     std::string tempPath_;
     bool failed_ = false;
+
+    // How the *at calls name a path of this log.
+    std::string AtName(const std::string& path) const;
+    void CloseFolder();
 };
 
 // The head, the folder variables and the components.

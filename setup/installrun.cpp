@@ -7,15 +7,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <optional>
 
 #include "components/messengerseam.h"
 #include "platform/codepage.h"
+#include "platform/fileio.h"
 #include "platform/littleendian.h"
 #include "platform/pathnames.h"
 #include "platform/registry.h"
+#include "platform/stopsignals.h"
 #include "platform/systemfolders.h"
 #include "setup/comregistration.h"
 #include "setup/decompression.h"
@@ -73,7 +74,38 @@ std::time_t DosDateToTime(std::uint32_t dosDate) {
     return std::mktime(&tm);
 }
 
-void SetPackagedDate(const std::string& path, std::uint32_t dosDate) {
+namespace {
+
+TRunPointHook& RunPointHook() {
+    static TRunPointHook hook;
+    return hook;
+}
+
+void RunPoint(const char* point, std::size_t count) {
+    if (RunPointHook())
+        RunPointHook()(point, count);
+}
+
+// The last step of a path: the name the *at calls use in its folder.
+const char* LastStep(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return path.c_str() + (slash == std::string::npos ? 0 : slash + 1);
+}
+
+// The existing target for reading, never through a link; -1 when it
+// cannot be opened so.
+int OpenExisting(int folderFd, const std::string& target) {
+    return ::openat(folderFd, folderFd == kByPath ? target.c_str() : LastStep(target),
+                    O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
+} // namespace
+
+void SetRunPointHook(TRunPointHook hook) {
+    RunPointHook() = std::move(hook);
+}
+
+void SetPackagedDate(const std::string& path, std::uint32_t dosDate, int folderFd) {
     struct timespec times[2];
     // The files of a package mostly share a few dates: converting one asks
     // for the time zone each time.
@@ -85,17 +117,18 @@ void SetPackagedDate(const std::string& path, std::uint32_t dosDate) {
     }
     times[0].tv_sec = times[1].tv_sec = lastTime;
     times[0].tv_nsec = times[1].tv_nsec = 0;
-    ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    ::utimensat(folderFd, folderFd == kByPath ? path.c_str() : LastStep(path), times,
+                AT_SYMLINK_NOFOLLOW);
 }
 
 bool KeepsExistingTarget(const std::string& target, bool exists, std::uint8_t replaceRule,
-                         const TPackageFile& file) {
+                         const TPackageFile& file, int folderFd) {
     if (!exists)
         return false;
-    if (replaceRule != 0 &&
-        (replaceRule != 1 || !IsOlderFile(target, file.date, file.HasVersion(), file.Version())))
+    if (replaceRule != 0 && (replaceRule != 1 || !IsOlderFile(target, file.date, file.HasVersion(),
+                                                              file.Version(), folderFd)))
         return true;
-    return IsSameFile(target, file.size, file.crc);
+    return IsSameFile(target, file.size, file.crc, folderFd);
 }
 
 const std::string& InstalledFolderPath(const TComponentFolder& folder) {
@@ -179,17 +212,22 @@ void InsertByFileIndex(std::vector<TCopyData>& files, const TCopyData& data) {
     files.insert(at, data);
 }
 
-void PrepareTarget(const std::string& target, bool exists, const TSetupPackage& package,
-                   std::string& madeFolder) {
+void MakeTargetWritable(int folderFd, const std::string& target) {
+    // Opened, not named, so that the change reaches this file and no other.
+    const int fd = OpenExisting(folderFd, target);
     struct stat st {};
-    if (exists && ::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-        (st.st_mode & 0222) == 0)
-        ::chmod(target.c_str(), (st.st_mode & 07777) | S_IWUSR);
-    std::string folder = FolderOf(target);
-    if (folder == madeFolder)
-        return;
-    CreateFolder(folder, &package.Ui(), package.Folders().TrustedRoots());
-    madeFolder = folder;
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0)
+        ::fchmod(fd, (st.st_mode & 07777) | S_IWUSR);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+int PrepareTarget(const std::string& target, bool exists, const TSetupPackage& package) {
+    const int folder =
+        OpenTargetFolder(FolderOf(target), &package.Ui(), package.Folders().TrustedRoots());
+    if (exists)
+        MakeTargetWritable(folder, target);
+    return folder;
 }
 
 bool ConfirmContinue(const TSetupPackage& package, components::IMessenger& messenger,
@@ -206,22 +244,30 @@ bool ConfirmContinue(const TSetupPackage& package, components::IMessenger& messe
 }
 
 bool ReadFileVersion(const std::string& path, std::uint64_t& version) {
+    const int fd = OpenExisting(kByPath, path);
+    if (fd < 0)
+        return false;
+    const bool found = ReadFileVersionFrom(fd, version);
+    ::close(fd);
+    return found;
+}
+
+bool ReadFileVersionFrom(int fd, std::uint64_t& version) {
     // The fixed file information block: signature 0xFEEF04BD, structure
     // version, then the file version's high and low 32 bits.
     static const char kSignature[4] = {'\xBD', '\x04', '\xEF', '\xFE'};
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
     constexpr std::size_t kBlock = 1 << 16;
     constexpr std::uint64_t kLimit = 64ull << 20;
     std::string carry;
     std::uint64_t total = 0;
     std::vector<char> block(kBlock);
-    while (in && total < kLimit) {
-        in.read(block.data(), kBlock);
-        std::size_t n = static_cast<std::size_t>(in.gcount());
-        if (n == 0)
+    while (total < kLimit) {
+        const ssize_t got = ::read(fd, block.data(), kBlock);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
             break;
+        const std::size_t n = static_cast<std::size_t>(got);
         total += n;
         std::string data = carry + std::string(block.data(), n);
         for (std::size_t pos = data.find(std::string_view(kSignature, 4)); pos != std::string::npos;
@@ -240,23 +286,26 @@ bool ReadFileVersion(const std::string& path, std::uint64_t& version) {
 }
 
 bool IsOlderFile(const std::string& target, std::uint32_t packagedDate, bool packagedHasVersion,
-                 std::uint64_t packagedVersion) {
+                 std::uint64_t packagedVersion, int folderFd) {
     // Only a real file is compared: a link, a folder or a device in the
     // target's place is replaced, never read.
+    const int fd = OpenExisting(folderFd, target);
     struct stat st {};
-    if (::lstat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
         return true;
+    }
     bool older = st.st_mtime < DosDateToTime(packagedDate);
-    if (!packagedHasVersion)
-        return older;
     std::uint64_t existing = 0;
-    if (ReadFileVersion(target, existing))
+    if (packagedHasVersion && ReadFileVersionFrom(fd, existing))
         older = existing < packagedVersion;
+    ::close(fd);
     return older;
 }
 
-bool IsSameFile(const std::string& target, std::uint32_t size, std::uint32_t crc) {
-    int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+bool IsSameFile(const std::string& target, std::uint32_t size, std::uint32_t crc, int folderFd) {
+    int fd = OpenExisting(folderFd, target);
     if (fd < 0)
         return false;
     struct stat st {};
@@ -321,8 +370,9 @@ void TInstallRun::Advance(std::uint64_t amount) {
     position_ += amount;
     messenger_.SetProgress(static_cast<std::int64_t>(position_));
     messenger_.ProcessEvents();
-    // The person may stop the run while it copies.
-    if (messenger_.AbortRequested())
+    // The person may stop the run while it copies, and so may a stop
+    // signal: the run then ends as an abort does.
+    if (messenger_.AbortRequested() || platform::StopRequested())
         throw EAbortInstallation();
 }
 
@@ -343,6 +393,9 @@ void TInstallRun::LogPath(const std::string& path) {
 
 void TInstallRun::Section(const char* /*what*/, const std::function<void()>& body) {
     try {
+        // A stop signal between two sections ends the run before the next.
+        if (platform::StopRequested())
+            throw EAbortInstallation();
         body();
     } catch (const components::EAbort&) {
         throw;
@@ -446,20 +499,21 @@ void TInstallRun::UpdateSharedCount(const TCopyData& data, bool existed) {
 }
 
 void TInstallRun::CreateTargetFolder(const std::string& folder) {
-    CreateFolder(folder, &package_.Ui(), package_.Folders().TrustedRoots());
+    ::close(targetFolders_->Open(folder));
 }
 
-void TInstallRun::InstallFile(const TCopyData& data, bool exists) {
-    PrepareTarget(data.target, exists, package_, madeFolder_);
-    std::string temp = package_.InstallPackageFile(data.fileIndex, data.target,
-                                                   [this](std::size_t n) { Advance(n); });
+void TInstallRun::InstallFile(const TCopyData& data, bool exists, int folderFd) {
+    if (exists)
+        MakeTargetWritable(folderFd, data.target);
+    std::string temp = package_.InstallPackageFile(
+        data.fileIndex, data.target, [this](std::size_t n) { Advance(n); }, true, folderFd);
     const TPackageFile& file = package_.Tables().fileTable.files[data.fileIndex];
     std::string written = temp.empty() ? data.target : temp;
     if (!temp.empty())
         result_.rebootNeeded = true;
     else if (data.registerAfterCopy)
         registerList_.push_back(data.target);
-    SetPackagedDate(written, file.date);
+    SetPackagedDate(written, file.date, folderFd);
 }
 
 void TInstallRun::InstallFiles() {
@@ -469,20 +523,26 @@ void TInstallRun::InstallFiles() {
     for (const auto& data : files_) {
         const TPackageFile& file = table[data.fileIndex];
         messenger_.SetProgressText(ui.Format(ui::kCopyingFile, {data.target}));
-        struct stat st {};
-        bool existed = ::lstat(data.target.c_str(), &st) == 0;
+        bool existed = false;
         // Going on after an error means the next files; nothing is made
         // later for this one unless an earlier copy still stands there.
         if (!InstallOrGoOn(package_, messenger_, data.target, result_.errorAsked, [&] {
-                if (KeepsExistingTarget(data.target, existed, data.replaceRule, file))
+                // Everything about this file happens in its folder as
+                // opened now from its root.
+                const TFd folder(targetFolders_->Open(FolderOf(data.target)));
+                struct stat st {};
+                existed =
+                    ::fstatat(folder.Get(), LastStep(data.target), &st, AT_SYMLINK_NOFOLLOW) == 0;
+                if (KeepsExistingTarget(data.target, existed, data.replaceRule, file, folder.Get()))
                     Advance(file.size);
                 else
-                    InstallFile(data, existed);
+                    InstallFile(data, existed, folder.Get());
             })) {
             if (targets_[data.fileIndex] == data.target)
                 targets_[data.fileIndex].clear();
             continue;
         }
+        RunPoint("file", ++filesDone_);
         UpdateSharedCount(data, existed);
         if (!data.notLogged) {
             LogInstalled(data.target);
@@ -529,9 +589,10 @@ void TInstallRun::CreateShortcuts() {
             fileName = base + ".desktop";
         }
         std::string text = LauncherText(l);
-        CreateTargetFolder(folder);
         std::string path = folder + "/" + fileName;
-        WriteLauncherFile(path, text);
+        RunPoint("launcher", result_.launchers.size());
+        const TFd dir(targetFolders_->Open(folder));
+        WriteLauncherFile(path, text, dir.Get());
         result_.launchers.push_back(path);
         LogInstalled(path);
         Advance(1);
@@ -542,9 +603,10 @@ void TInstallRun::CreateShortcuts() {
             icon = targets_[u.iconFile];
         std::string text = LinkLauncherText(u.name, u.url, icon);
         std::string folder = FolderOf(u.path);
-        CreateTargetFolder(folder);
         std::string path = ChangeExtension(u.path, ".desktop");
-        WriteLauncherFile(path, text);
+        RunPoint("launcher", result_.launchers.size());
+        const TFd dir(targetFolders_->Open(folder));
+        WriteLauncherFile(path, text, dir.Get());
         result_.launchers.push_back(path);
         LogInstalled(path);
         Advance(1);
@@ -581,23 +643,25 @@ bool TInstallRun::DeleteOldFile(const std::string& path) {
             root = &r;
     if (!root)
         return false;
-    // Every folder between the system's folder and the file must be a real
-    // folder, so a link planted in between cannot lead the deletion
-    // elsewhere.
+    // The file's folder is opened from the system's folder through real
+    // folders only, and the file removed by its name in it, so a link
+    // planted in between, before or during the run, cannot lead the
+    // deletion elsewhere.
     auto trusted = package_.Folders().TrustedRoots();
     const std::string* from = DeepestRoot(norm, trusted);
     if (!from || from->size() > root->size())
         from = root;
-    for (std::size_t pos = from->size() + 1; (pos = norm.find('/', pos)) != std::string::npos;
-         ++pos) {
-        struct stat st {};
-        if (::lstat(norm.substr(0, pos).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-            return false;
-    }
-    struct stat st {};
-    if (::lstat(norm.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+    int fd = -1;
+    try {
+        fd = platform::OpenFolderBelow(*from, FolderOf(norm), false);
+    } catch (const std::exception&) {
         return false;
-    if (::unlink(norm.c_str()) != 0) {
+    }
+    const TFd folder(fd);
+    struct stat st {};
+    if (::fstatat(fd, LastStep(norm), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode))
+        return false;
+    if (::unlinkat(fd, LastStep(norm), 0) != 0) {
         package_.Pending().AddDelete(norm);
         result_.rebootNeeded = true;
         return true;
@@ -1010,6 +1074,8 @@ TInstallResult TInstallRun::Run() {
         windowsFolder_ = win && !win->empty() ? *win : roots_.windows.string();
         const TSpecialFolder* app = package_.Folders().Find("%APPFOLDER%");
         appFolder_ = app && !app->path.empty() && app->path[0] == '/' ? app->path : windowsFolder_;
+        targetFolders_ =
+            std::make_unique<TTargetFolders>(package_.Folders().TrustedRoots(), &package_.Ui());
         std::string previousLog = previous_.logPath;
         registryLines_ = previous_.registryLines;
         // Every table is checked before anything is written: a bad package
@@ -1055,7 +1121,10 @@ TInstallResult TInstallRun::Run() {
             if (!tables.uninstallCommand.parameters.empty())
                 uninstallCommand += " " + tables.uninstallCommand.parameters;
         }
-        log_.Create(logPath);
+        {
+            const TFd logFolder(targetFolders_->Open(FolderOf(logPath)));
+            log_.Create(logPath, logFolder.Get());
+        }
         WriteLogHead(log_, package_, uninstallCommand);
 
         BeginLogSection(1);
@@ -1066,7 +1135,10 @@ TInstallResult TInstallRun::Run() {
         EndLogSection();
 
         BeginLogSection(2);
-        Section("registry", [&] { WriteRegistryEntries(); });
+        Section("registry", [&] {
+            RunPoint("registry", 0);
+            WriteRegistryEntries();
+        });
         Section("uninstall", [&] {
             TUninstallInfo info;
             info.logPath = logPath;

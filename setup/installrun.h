@@ -9,11 +9,14 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "setup/folders.h"
 #include "setup/installlog.h"
 #include "setup/packagetables.h"
+#include "setup/targetwriter.h"
 
 namespace components {
 class IMessenger;
@@ -76,16 +79,20 @@ std::time_t DosDateToTime(std::uint32_t dosDate);
 // The 64-bit file version of a file's version resource (the fixed file
 // information block), false when it has none.
 bool ReadFileVersion(const std::string& path, std::uint64_t& version);
+// The same from an open file, read from where it stands.
+bool ReadFileVersionFrom(int fd, std::uint64_t& version);
 // Whether the existing target is older than the packaged file: by version
-// when both have one (unsigned 64-bit), else by date.
+// when both have one (unsigned 64-bit), else by date. These three read the
+// target by its last name in `folderFd` when one is given.
 bool IsOlderFile(const std::string& target, std::uint32_t packagedDate, bool packagedHasVersion,
-                 std::uint64_t packagedVersion);
+                 std::uint64_t packagedVersion, int folderFd = kByPath);
 // Whether the target has exactly the packaged size and CRC-32.
-bool IsSameFile(const std::string& target, std::uint32_t size, std::uint32_t crc);
+bool IsSameFile(const std::string& target, std::uint32_t size, std::uint32_t crc,
+                int folderFd = kByPath);
 // Whether an existing target stays as it is: by the replace rule (never,
 // or older only) and when it already is the packaged file.
 bool KeepsExistingTarget(const std::string& target, bool exists, std::uint8_t replaceRule,
-                         const TPackageFile& file);
+                         const TPackageFile& file, int folderFd = kByPath);
 // The expanded path of a top-level folder of an installed component;
 // EInvalidPackage when it could not be expanded.
 const std::string& InstalledFolderPath(const TComponentFolder& folder);
@@ -101,12 +108,24 @@ void CheckComponentFolders(const TPackageTables& tables);
 // Adds a file to a list kept sorted by file index (equal indices keep their
 // order).
 void InsertByFileIndex(std::vector<TCopyData>& files, const TCopyData& data);
-// Makes an existing target writable when it is read-only and creates its
-// folder, unless it is `madeFolder`, the folder made last (then updated).
-void PrepareTarget(const std::string& target, bool exists, const TSetupPackage& package,
-                   std::string& madeFolder);
-// Sets a written file's dates to the packed DOS date and time.
-void SetPackagedDate(const std::string& path, std::uint32_t dosDate);
+// Opens the target's folder from its root (made where missing, never
+// through a link, see OpenTargetFolder) and makes an existing target in it
+// writable when it is read-only. Returns the folder's descriptor: the file
+// is written in that folder by its last name, whatever takes the place of
+// a folder on the way meanwhile.
+int PrepareTarget(const std::string& target, bool exists, const TSetupPackage& package);
+// Makes the target, a file in `folderFd`, writable when it is read-only.
+void MakeTargetWritable(int folderFd, const std::string& target);
+// Sets a written file's dates to the packed DOS date and time; with a
+// folder descriptor, the file of that name in that folder.
+void SetPackagedDate(const std::string& path, std::uint32_t dosDate, int folderFd = kByPath);
+
+// A seam for tests: called at points of a run where an outside change
+// matters ("file" once each file is in place, with the number of files so
+// far; "registry" before the registry entries; "launcher" before each
+// launcher, with the number written so far). Empty: none.
+using TRunPointHook = std::function<void(const std::string& point, std::size_t count)>;
+void SetRunPointHook(TRunPointHook hook);
 // The question after an error inside a step of a run: the package's error
 // introduction, the message and whether to go on (Yes/No, error icon).
 // True for Yes.
@@ -146,7 +165,7 @@ private:
     void CollectFolderItems(const std::string& folderPath, const TComponentFolder& folder,
                             bool topLevel);
     void InstallFiles();
-    void InstallFile(const TCopyData& data, bool exists);
+    void InstallFile(const TCopyData& data, bool exists, int folderFd);
     void UpdateSharedCount(const TCopyData& data, bool existed);
     void CreateShortcuts();
     void RemoveOldFiles();
@@ -200,7 +219,8 @@ private:
     std::vector<std::string> typeLines_; // the lines of the file type in progress
     bool typeLogged_ = false;
     std::string installDate_;
-    std::string madeFolder_; // the target folder made last
+    std::size_t filesDone_ = 0;
+    std::unique_ptr<TTargetFolders> targetFolders_; // made when the run starts
 
     std::vector<TCopyData> files_;
     std::vector<TShortcutData> shortcuts_;

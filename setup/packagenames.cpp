@@ -7,6 +7,43 @@
 
 namespace setup {
 
+std::string QuotedName(std::string_view name) {
+    // Far longer than any name may be, short enough for a message box.
+    constexpr std::size_t kShown = 4096;
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out = "\"";
+    for (unsigned char c : name.substr(0, kShown)) {
+        if (c < 0x20 || c == 0x7F) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0x0F];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    out += '"';
+    if (name.size() > kShown)
+        out += " (and " + std::to_string(name.size() - kShown) + " bytes more)";
+    return out;
+}
+
+std::string ControlByteText(unsigned char c) {
+    switch (c) {
+    case 0:
+        return "a NUL byte";
+    case '\t':
+        return "a tab";
+    case '\n':
+        return "a line feed";
+    case '\r':
+        return "a carriage return";
+    default:
+        break;
+    }
+    static const char kHex[] = "0123456789ABCDEF";
+    return std::string("the control character \\x") + kHex[c >> 4] + kHex[c & 0x0F];
+}
+
 std::string ComponentNameProblem(std::string_view name) {
     if (name.empty())
         return "it is empty";
@@ -16,7 +53,7 @@ std::string ComponentNameProblem(std::string_view name) {
         return "it names a folder above or the same folder";
     for (unsigned char c : name) {
         if (c < 0x20 || c == 0x7F)
-            return "it holds a control character";
+            return "it holds " + ControlByteText(c);
         if (c == '\\' || c == '/' || c == ':')
             return std::string("it holds the character ") + static_cast<char>(c);
     }
@@ -26,9 +63,8 @@ std::string ComponentNameProblem(std::string_view name) {
 void CheckComponentName(std::string_view name, const std::string& what) {
     std::string problem = ComponentNameProblem(name);
     if (!problem.empty())
-        throw EInvalidPackage("This is not a valid setup package: the " + what + " \"" +
-                              std::string(name.substr(0, 64)) + "\" is not allowed (" + problem +
-                              ").");
+        throw EInvalidPackage("This is not a valid setup package: the " + what + " " +
+                              QuotedName(name) + " is not allowed (" + problem + ").");
 }
 
 bool ClimbsOutOfBase(std::string_view relative) {

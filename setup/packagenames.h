@@ -10,6 +10,13 @@ namespace setup {
 inline constexpr std::size_t kMaxNameLength = 255;
 inline constexpr int kMaxFolderDepth = 64;
 
+// A name as messages show it, in double quotes: whole (up to a length no
+// real name reaches), each control byte written as \xNN, so that a NUL or
+// a line break cannot cut the message short or add lines to it.
+std::string QuotedName(std::string_view name);
+// What a control byte is, as a message says it ("a line feed").
+std::string ControlByteText(unsigned char c);
+
 // Empty when `name` is a safe single path component, else why not.
 std::string ComponentNameProblem(std::string_view name);
 // Throws EInvalidPackage naming `what` when the name is not one safe component.

@@ -451,14 +451,14 @@ std::string TPackageReader::WriteErrorMessage(const std::string& target) const {
 
 std::string TPackageReader::ExtractPackageFile(const std::string& target, std::uint32_t size,
                                                std::uint32_t crc, const TExtractProgress& progress,
-                                               const TDeferRename& deferRename) {
+                                               const TDeferRename& deferRename, int folderFd) {
     std::uint32_t packed = 0;
     try {
         packed = ReadDWord();
     } catch (const EPackageDamaged& e) {
         throw EPackageDamaged(ReadErrorMessage(target) + "\r\r" + e.what());
     }
-    TTargetWriter writer(target, [&](const std::string& reason) {
+    TTargetWriter writer(folderFd, target, [&](const std::string& reason) {
         return WriteErrorMessage(target) + "\r\r(" + reason + ")";
     });
     // The old target stays untouched until the new file is complete and

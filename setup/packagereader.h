@@ -101,7 +101,7 @@ public:
     // `deferRename` records and which is returned (else "" is returned).
     std::string ExtractPackageFile(const std::string& target, std::uint32_t size, std::uint32_t crc,
                                    const TExtractProgress& progress = {},
-                                   const TDeferRename& deferRename = {});
+                                   const TDeferRename& deferRename = {}, int folderFd = kByPath);
 
     // The message of a read failure of `target` (UI strings 72 and 70).
     std::string ReadErrorMessage(const std::string& target) const;

@@ -74,7 +74,7 @@ void CheckFileIndex(std::uint32_t index, std::size_t fileCount, const std::strin
 void CheckNoControl(const std::string& text, const std::string& what) {
     for (unsigned char c : text)
         if (c < 0x20)
-            Invalid(what + " \"" + text.substr(0, 64) + "\" holds a control character");
+            Invalid(what + " " + QuotedName(text) + " holds " + ControlByteText(c));
 }
 
 // Limits that keep a hostile package from making the trees huge in memory;
@@ -114,14 +114,14 @@ void ReadLevel(TPackageReader& reader, TComponentFolder& folder, int depth, std:
         if (depth == 0) {
             std::string rest;
             if (!SplitFolderVariable(sub.name, sub.variable, rest))
-                Invalid("the top-level folder \"" + sub.name +
-                        "\" does not start with a folder variable");
+                Invalid("the top-level folder " + QuotedName(sub.name) +
+                        " does not start with a folder variable");
             // The rest is a relative path: one safe component per level.
             std::size_t i = 0;
             while (i < rest.size()) {
                 if (rest[i] != '\\')
-                    Invalid("the top-level folder \"" + sub.name +
-                            "\" does not separate its variable from the rest");
+                    Invalid("the top-level folder " + QuotedName(sub.name) +
+                            " does not separate its variable from the rest");
                 std::size_t j = rest.find('\\', i + 1);
                 if (j == std::string::npos)
                     j = rest.size();
@@ -209,10 +209,30 @@ std::vector<TComponentData> ReadComponents(TPackageReader& reader) {
     return components;
 }
 
+namespace {
+
+// The names of the file table, one a line. A list whose lines end in CR LF
+// (as every packer writes it) is split there only, so that a lone CR or LF
+// stays in its name and is refused as part of it, instead of making two
+// names out of one and leaving every later record of the table out of step.
+std::vector<std::string> SplitNameList(std::string_view text) {
+    if (text.size() < 2 || text.substr(text.size() - 2) != "\r\n")
+        return SplitLines(text);
+    std::vector<std::string> names;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find("\r\n", start);
+        names.emplace_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return names;
+}
+
+} // namespace
+
 TFileTable ReadFileTable(TPackageReader& reader, const std::vector<std::string>& supportFiles) {
     TFileTable table;
     table.supportCount = static_cast<std::uint32_t>(supportFiles.size());
-    std::vector<std::string> names = SplitLines(reader.ReadCompressedString());
+    std::vector<std::string> names = SplitNameList(reader.ReadCompressedString());
     std::size_t count = supportFiles.size() + names.size();
     if (count >= kNoFile)
         Invalid("the file table has " + std::to_string(count) + " entries (at most 65535)");
@@ -240,7 +260,7 @@ TFileTable ReadFileTable(TPackageReader& reader, const std::vector<std::string>&
         bool support = i < supportFiles.size();
         if (support != table.files[i].IsSupportFile())
             Invalid(
-                "file " + std::to_string(i) + " (" + table.files[i].name + ") has " +
+                "file " + std::to_string(i) + " (" + QuotedName(table.files[i].name) + ") has " +
                 (support ? "a package position, but it is a support file" : "no package position"));
     }
     return table;

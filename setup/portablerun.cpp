@@ -10,6 +10,7 @@
 
 #include "components/messengerseam.h"
 #include "platform/pathnames.h"
+#include "platform/stopsignals.h"
 #include "platform/textutil.h"
 #include "setup/folders.h"
 #include "setup/foldervariables.h"
@@ -68,7 +69,7 @@ void TPortableRun::Advance(std::uint64_t amount) {
     position_ += amount;
     messenger_.SetProgress(static_cast<std::int64_t>(position_));
     messenger_.ProcessEvents();
-    if (messenger_.AbortRequested())
+    if (messenger_.AbortRequested() || platform::StopRequested())
         throw EAbortInstallation();
 }
 
@@ -99,13 +100,14 @@ void TPortableRun::Collect() {
 }
 
 void TPortableRun::InstallPortableFile(const TCopyData& data, bool exists) {
-    PrepareTarget(data.target, exists, package_, madeFolder_);
+    const TFd folder(PrepareTarget(data.target, exists, package_));
     // Streamed block by block through a temporary file beside the target:
     // memory stays small whatever the size, and a package in volumes is
     // followed from one volume to the next. Nothing waits for a restart.
     package_.InstallPackageFile(
-        data.fileIndex, data.target, [this](std::size_t n) { Advance(n); }, false);
-    SetPackagedDate(data.target, package_.Tables().fileTable.files[data.fileIndex].date);
+        data.fileIndex, data.target, [this](std::size_t n) { Advance(n); }, false, folder.Get());
+    SetPackagedDate(data.target, package_.Tables().fileTable.files[data.fileIndex].date,
+                    folder.Get());
 }
 
 void TPortableRun::InstallFiles() {

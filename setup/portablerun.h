@@ -70,7 +70,6 @@ private:
     std::vector<TCopyData> files_;
     std::uint64_t totalSize_ = 0;
     std::uint64_t position_ = 0;
-    std::string madeFolder_; // the target folder made last
     TInstallResult result_;
 };
 

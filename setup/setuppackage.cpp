@@ -61,9 +61,14 @@ const std::string& TSetupPackage::EnsureTempFolder() {
         // the sandbox root. (A temporary folder placed outside the sandbox
         // on purpose is the caller's.)
         const std::string sandbox = NormalisePath(roots_.sandbox.string());
-        if (!roots_.sandbox.empty() && IsPathUnder(roots_.temp.string(), sandbox))
-            CreateFolder(roots_.temp.string(), nullptr, {sandbox});
-        temp_ = std::make_unique<platform::TempFolder>("setup", roots_.temp);
+        if (!roots_.sandbox.empty() && IsPathUnder(roots_.temp.string(), sandbox)) {
+            // Made, filled and removed in the folder as opened from the
+            // sandbox, whatever takes its place meanwhile.
+            const TFd parent(OpenTargetFolder(roots_.temp.string(), nullptr, {sandbox}));
+            temp_ = std::make_unique<platform::TempFolder>("setup", parent.Get(), roots_.temp);
+        } else {
+            temp_ = std::make_unique<platform::TempFolder>("setup", roots_.temp);
+        }
         tempPath_ = temp_->Path().string();
     }
     return tempPath_;
@@ -83,14 +88,15 @@ std::size_t TSetupPackage::ExtractTempFile(const std::string& packagedName) {
     int fd = -1;
     try {
         // A second file of the same name becomes name2.ext, then name3.ext.
-        path = temp_
-                   ->NewFile(name,
-                             [](std::string_view stem, std::string_view extension, unsigned n) {
-                                 return std::string(stem) + std::to_string(n + 1) +
-                                        std::string(extension);
-                             })
-                   .string();
-        fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+        path =
+            temp_
+                ->NewFile(
+                    name,
+                    [](std::string_view stem, std::string_view extension, unsigned n) {
+                        return std::string(stem) + std::to_string(n + 1) + std::string(extension);
+                    },
+                    &fd)
+                .string();
     } catch (const std::exception& e) {
         throw ESetupError("An error occurred while trying to extract " + name +
                           " from the setup package:\r" + e.what());
@@ -189,7 +195,8 @@ void TSetupPackage::PrepareInstallation() {
 }
 
 std::string TSetupPackage::InstallPackageFile(std::uint16_t fileIndex, const std::string& target,
-                                              const TExtractProgress& progress, bool deferAllowed) {
+                                              const TExtractProgress& progress, bool deferAllowed,
+                                              int folderFd) {
     if (fileIndex >= tables_.fileTable.files.size())
         throw EInvalidPackage("This is not a valid setup package: file " +
                               std::to_string(fileIndex) + " does not exist.");
@@ -205,7 +212,7 @@ std::string TSetupPackage::InstallPackageFile(std::uint16_t fileIndex, const std
         } catch (const EPackageDamaged& e) {
             throw EPackageDamaged(reader_.ReadErrorMessage(target) + "\r\r(" + e.what() + ")");
         }
-        return reader_.ExtractPackageFile(target, file.size, file.crc, progress, defer);
+        return reader_.ExtractPackageFile(target, file.size, file.crc, progress, defer, folderFd);
     }
     // A support file: copy its extracted temporary file the same safe way.
     const std::string& source = supportPaths_.at(fileIndex);
@@ -219,7 +226,7 @@ std::string TSetupPackage::InstallPackageFile(std::uint16_t fileIndex, const std
     auto failure = [&](const std::string& reason) {
         return reader_.WriteErrorMessage(target) + "\r\r(" + reason + ")";
     };
-    TTargetWriter writer(target, failure);
+    TTargetWriter writer(folderFd, target, failure);
     std::vector<char> block(65536);
     for (;;) {
         ssize_t n = ::read(in, block.data(), block.size());

@@ -60,7 +60,8 @@ public:
     // Without `deferAllowed` a target that cannot be replaced now is an
     // error (ESetupError) instead.
     std::string InstallPackageFile(std::uint16_t fileIndex, const std::string& target,
-                                   const TExtractProgress& progress = {}, bool deferAllowed = true);
+                                   const TExtractProgress& progress = {}, bool deferAllowed = true,
+                                   int folderFd = kByPath);
     // Copies `size` bytes at a package position unchanged into a new file
     // (packaged external installers).
     void ExtractRawBytes(std::uint32_t position, std::uint32_t size, const std::string& path);

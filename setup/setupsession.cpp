@@ -6,6 +6,7 @@
 #include "platform/pathnames.h"
 #include "platform/registry.h"
 #include "platform/rights.h"
+#include "platform/stopsignals.h"
 #include "platform/systemfolders.h"
 #include "platform/tempfolder.h"
 #include "setup/folders.h"
@@ -126,6 +127,12 @@ TInstallResult TSetupSession::RunInstallation() {
         result.aborted = true;
         return result;
     }
+    // SIGTERM, SIGINT or SIGHUP during the run ends it as an abort does: the
+    // file being written goes (a replaced one stays as it was), the log of
+    // what is in place is written, and the package's temporary files are
+    // removed. Then the program ends by that signal (see TStopSignalScope),
+    // here or in a caller's scope.
+    platform::TStopSignalScope stopSignals;
     if (portable_) {
         TPortableRun run(*package_, messenger_, portableFolder_);
         result = run.Run();
@@ -134,6 +141,12 @@ TInstallResult TSetupSession::RunInstallation() {
         if (!installDate_.empty())
             run.SetInstallDate(installDate_);
         result = run.Run();
+    }
+    if (platform::StopRequested()) {
+        result.completed = false;
+        result.aborted = true;
+        CloseDown();
+        return result;
     }
     if (result.completed)
         library_->FinishDeployment(result.logPath);

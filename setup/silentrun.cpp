@@ -1,6 +1,8 @@
 #include "setup/silentrun.h"
 
 #include "components/messengerseam.h"
+#include "platform/errors.h"
+#include "platform/stopsignals.h"
 #include "setup/prerequisites.h"
 #include "setup/setupmain.h"
 #include "setup/setuppackage.h"
@@ -53,11 +55,19 @@ TSilentExit RunSilent(TSetupSession& session, int installerTimeoutMs) {
             return TSilentExit::NotAllowed;
         if (session.InstallMode() == TInstallMode::PortableOnly)
             session.SetPortable(true, session.PortableFolder());
+    } catch (const platform::LinkedPathError& e) {
+        // A folder of the run that cannot be used, as one in the way of
+        // the sandbox's own folders is.
+        messenger.ShowMessage(components::TMessageKind::Error, kSetupCaption, e.what());
+        return TSilentExit::Aborted;
     } catch (const std::exception& e) {
         messenger.ShowMessage(components::TMessageKind::Error, kSetupCaption, e.what());
         return TSilentExit::BadPackage;
     }
     if (!session.Portable() && !SettlePrerequisites(session, installerTimeoutMs))
+        return TSilentExit::Aborted;
+    // Told to stop before the run began: nothing is installed.
+    if (platform::StopRequested())
         return TSilentExit::Aborted;
     TInstallResult result = session.RunInstallation();
     if (result.completed) {

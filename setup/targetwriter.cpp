@@ -16,27 +16,43 @@
 namespace setup {
 
 TTargetWriter::TTargetWriter(const std::string& target, TFailureText failure)
-    : target_(target), failure_(std::move(failure)) {
-    fd_ = platform::CreateNewFile(target);
+    : TTargetWriter(AT_FDCWD, target, std::move(failure)) {}
+
+TTargetWriter::TTargetWriter(int folderFd, const std::string& target, TFailureText failure)
+    : folderFd_(folderFd), target_(target), failure_(std::move(failure)) {
+    do {
+        fd_ = ::openat(folderFd_, AtName(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                       0666);
+    } while (fd_ < 0 && errno == EINTR);
     if (fd_ >= 0)
         return;
-    if (errno != EEXIST)
-        Fail(platform::SystemErrorMessage("Cannot create", target, errno));
+    const int err = errno;
     try {
-        writer_ = std::make_unique<platform::AtomicFileWriter>(target, kTempPrefix);
+        if (err != EEXIST)
+            Fail(platform::SystemErrorMessage("Cannot create", target, err));
+        writer_ = std::make_unique<platform::AtomicFileWriter>(folderFd_, target, kTempPrefix);
         writer_->SetSync(false);
+    } catch (const ESetupError&) {
+        throw;
     } catch (const std::exception& e) {
         Fail(e.what());
     }
 }
 
 TTargetWriter::~TTargetWriter() {
-    if (fd_ < 0)
-        return;
-    ::close(fd_);
-    // Unfinished: no partial file stays where the target goes.
-    if (!finished_)
-        ::unlink(target_.c_str());
+    if (fd_ >= 0) {
+        ::close(fd_);
+        // Unfinished: no partial file stays where the target goes.
+        if (!finished_)
+            ::unlinkat(folderFd_, AtName(), 0);
+    }
+}
+
+const char* TTargetWriter::AtName() const {
+    if (folderFd_ == AT_FDCWD)
+        return target_.c_str();
+    const std::size_t slash = target_.rfind('/');
+    return target_.c_str() + (slash == std::string::npos ? 0 : slash + 1);
 }
 
 void TTargetWriter::Fail(const std::string& reason) {
@@ -58,11 +74,11 @@ unsigned ProgramMode(unsigned mode) {
     return mode | (((mode & 0444) >> 2) & 0111);
 }
 
-// The mode a new file in place of `target` gets: that of the file there,
-// else 0666 minus the umask.
-unsigned TargetMode(const std::string& target) {
+// The mode a new file in place of `name` gets: that of the file there,
+// else (nothing, or a folder in the way) 0666 minus the umask.
+unsigned TargetMode(int folderFd, const char* name) {
     struct stat st {};
-    if (::stat(target.c_str(), &st) == 0)
+    if (::fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
         return st.st_mode & 07777;
     mode_t mask = ::umask(0);
     ::umask(mask);
@@ -105,7 +121,7 @@ std::string TTargetWriter::Finish(const TDeferRename& deferRename) {
         fd_ = -1;
         if (::close(fd) != 0) {
             const int err = errno;
-            ::unlink(target_.c_str());
+            ::unlinkat(folderFd_, AtName(), 0);
             Fail(platform::SystemErrorMessage("Cannot write", target_, err));
         }
         finished_ = true;
@@ -114,7 +130,7 @@ std::string TTargetWriter::Finish(const TDeferRename& deferRename) {
     bool inPlace = false;
     try {
         if (LooksLikeProgram(head_))
-            writer_->SetMode(ProgramMode(TargetMode(target_)));
+            writer_->SetMode(ProgramMode(TargetMode(folderFd_, AtName())));
         if (deferRename) {
             inPlace = writer_->CommitOrKeep();
         } else {

@@ -17,6 +17,8 @@ namespace setup {
 
 // The prefix of the temporary files the engine writes beside a target.
 inline constexpr const char* kTempPrefix = "cgn";
+// A folder descriptor that stands for "by the whole path" (AT_FDCWD).
+inline constexpr int kByPath = -100;
 
 // Where the replacement at restart is recorded when a finished file cannot
 // be renamed over its target.
@@ -29,6 +31,11 @@ public:
     using TFailureText = std::function<std::string(const std::string& reason)>;
 
     TTargetWriter(const std::string& target, TFailureText failure);
+    // The same in the folder `folderFd` holds open: the file is made,
+    // renamed and removed by its last name in that folder only. The caller
+    // keeps the descriptor open while the writer lives (no copy is made: a
+    // run writes thousands of files). kByPath: by the whole path.
+    TTargetWriter(int folderFd, const std::string& target, TFailureText failure);
     ~TTargetWriter();
     TTargetWriter(const TTargetWriter&) = delete;
     TTargetWriter& operator=(const TTargetWriter&) = delete;
@@ -45,7 +52,12 @@ public:
 private:
     [[noreturn]] void Fail(const std::string& reason);
 
-    int fd_ = -1; // the new target, written in place
+    // The name the *at calls use: the last step in the held folder, else
+    // the whole path.
+    const char* AtName() const;
+
+    int folderFd_ = kByPath; // the caller's
+    int fd_ = -1;            // the new target, written in place
     bool finished_ = false;
     // The replacement of a target that exists.
     std::unique_ptr<platform::AtomicFileWriter> writer_;

@@ -20,6 +20,7 @@
 #include "components/scriptedmessenger.h"
 #include "platform/fileio.h"
 #include "platform/registry.h"
+#include "platform/stopsignals.h"
 #include "platform/systemfolders.h"
 #include "setup/folders.h"
 #include "setup/setupmain.h"
@@ -73,6 +74,9 @@ void ShowStartMessage(const std::string& text, const platform::SystemRoots& root
 
 int RunSilently(const std::string& packagePath, const std::string& selfPath,
                 const platform::SystemRoots& roots) {
+    // A stop signal at any point ends the run as an abort does and, once
+    // the package's temporary files are gone, the program by that signal.
+    platform::TStopSignalScope stopSignals;
     // No person: every message goes to stderr and every question takes its
     // safe answer.
     components::TScriptedMessenger messenger(&std::cerr);

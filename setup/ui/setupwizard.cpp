@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "components/ui/windowedmessenger.h"
+#include "platform/errors.h"
 #include "setup/setupmain.h"
 #include "setup/setupsession.h"
 #include "setup/ui/formsetup.h"
@@ -63,6 +64,11 @@ int RunWizard(const std::string& packagePath, const std::string& selfPath,
         if (form.isVisible())
             loop.exec();
         status = StatusOf(form.Flow());
+    } catch (const platform::LinkedPathError& e) {
+        // A link in the way of one of the run's folders: as for the silent
+        // mode, an abort, not a bad package.
+        boxes->ShowMessage(components::TMessageKind::Error, kSetupCaption, e.what());
+        status = kWizardAborted;
     } catch (const std::exception& e) {
         boxes->ShowMessage(components::TMessageKind::Error, kSetupCaption, e.what());
         status = kWizardBadPackage;

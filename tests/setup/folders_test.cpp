@@ -58,9 +58,9 @@ TEST(Folders, CreateFolderNeverFollowsALinkBelowItsRoot) {
         const char* folder;
         const char* problem; // empty: created
     } cases[] = {
-        {"/Product/Docs/deeper", "Docs is a symbolic link"},
-        {"/Product/Docs", "Docs is a symbolic link"},
-        {"/Linked", "Linked is a symbolic link"},
+        {"/Product/Docs/deeper", "/Product/Docs\" is a symbolic link"},
+        {"/Product/Docs", "/Product/Docs\" is a symbolic link"},
+        {"/Linked", "/Linked\" is a symbolic link"},
         {"/Product/New/Sub", ""},
     };
     for (const auto& c : cases) {

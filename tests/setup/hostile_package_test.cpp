@@ -4,7 +4,11 @@
 // folder named outside the sandbox, registry keys and values too large for
 // the registry. Whatever each does, nothing may appear outside the sandbox
 // root: the whole folder that holds it is walked before and after the run.
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <functional>
@@ -15,8 +19,10 @@
 #include "components/scriptedmessenger.h"
 #include "install_support.h"
 #include "platform/drives.h"
+#include "platform/fileio.h"
 #include "platform/registry.h"
 #include "setup/folders.h"
+#include "setup/installrun.h"
 #include "setup/setupmain.h"
 #include "setup/setupsession.h"
 #include "setup/silentrun.h"
@@ -33,6 +39,9 @@ enum class THow {
     Answers,  // InstallPackage, every question after an error answered No
     GoingOn,  // the same, every such question answered Yes
     Silently, // the silent mode's session, as "setup PACKAGE /silent" runs it
+    // The same in a child process, which a stop signal may end:
+    // silentStatus is then 128 + the signal.
+    SilentlyInChild,
 };
 
 class THostileBox {
@@ -92,6 +101,28 @@ public:
         BuildPackage(json, package, faults);
         components::TScriptedMessenger messenger =
             how == THow::GoingOn ? GoingOnAfterErrors() : components::TScriptedMessenger();
+        if (how == THow::SilentlyInChild) {
+            std::fflush(nullptr);
+            const pid_t child = ::fork();
+            if (child == 0) {
+                components::TScriptedMessenger quiet;
+                setup::TSetupSession session(roots_, *registry_, quiet, parent_ + "/pkg/setup");
+                int status = static_cast<int>(setup::TSilentExit::BadPackage);
+                try {
+                    session.Open(package);
+                    status = static_cast<int>(setup::RunSilent(session));
+                } catch (const std::exception&) {
+                }
+                session.CloseDown();
+                ::_exit(status);
+            }
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            silentStatus = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+            setup::TInstallResult result;
+            result.completed = silentStatus == 0;
+            return result;
+        }
         if (how == THow::Silently) {
             setup::TSetupSession session(roots_, *registry_, messenger, parent_ + "/pkg/setup");
             setup::TInstallResult result;
@@ -104,9 +135,11 @@ public:
             }
             session.CloseDown();
             result.completed = silentStatus == 0;
-            for (const auto& text :
-                 messenger.Texts(components::TScriptedMessenger::TRecord::Message))
-                result.errorMessage += text;
+            for (const auto kind : {components::TScriptedMessenger::TRecord::Message,
+                                    components::TScriptedMessenger::TRecord::Question})
+                for (const auto& text : messenger.Texts(kind))
+                    result.errorMessage += text;
+            silentMessages = result.errorMessage;
             return result;
         }
         setup::TInstallAnswers answers;
@@ -121,8 +154,9 @@ public:
         }
     }
 
-    // The status of the last silent run.
+    // The status of the last silent run, and what it showed or asked.
     int silentStatus = -1;
+    std::string silentMessages;
 
 private:
     std::string parent_;
@@ -227,6 +261,62 @@ std::string NestedKeysTable(int levels) {
         t += std::string("\x01k\0", 3);
     t += std::string(static_cast<std::size_t>(levels) + 1, '\xFF');
     return t;
+}
+
+// After the given file of the run (the uninstaller is the first), the
+// application folder is moved aside and a link to the outside folder takes
+// its place, as someone racing the run would do it.
+std::function<void(const THostileBox&)> SwapLinkAfterFile(std::size_t file, bool stepwise = false) {
+    return [file, stepwise](const THostileBox& b) {
+        platform::SetStepwiseFolderWalk(stepwise);
+        const std::string app = b.AppFolder();
+        const std::string outside = b.Outside();
+        setup::SetRunPointHook([=](const std::string& point, std::size_t count) {
+            if (point == "file" && count == file) {
+                fs::rename(app, app + ".moved");
+                Link(outside, app);
+            }
+        });
+    };
+}
+
+// Sends the process `signal` at a point of the run.
+std::function<void(const THostileBox&)> SignalAt(const std::string& at, std::size_t count,
+                                                 int signal) {
+    return [=](const THostileBox&) {
+        setup::SetRunPointHook([=](const std::string& point, std::size_t n) {
+            if (point == at && n == count)
+                ::raise(signal);
+        });
+    };
+}
+
+// Two files, a launcher for the first and a registry value: a run with a
+// point for each kind of stop.
+std::string StoppablePackage() {
+    return Package("%PROGRAMFILES%\\Demo",
+                   R"({"name": "%APPFOLDER%", "items": [{"file": "a.txt"}, {"file": "b.txt"}]},
+                      {"name": "%APPMENU%", "items": [{"shortcut": "a.txt", "name": "A"}]})",
+                   WithValue(R"({"name": "v", "dword": 1})"), "%PROGRAMSMENU%\\Demo");
+}
+
+// What a stopped run leaves: no temporary file anywhere in the sandbox, and
+// a whole log of what is in place.
+void ExpectStoppedCleanly(THostileBox& b, int signal) {
+    EXPECT_EQ(b.silentStatus, 128 + signal);
+    for (const auto& path : b.Walk())
+        EXPECT_EQ(fs::path(path).filename().string().rfind("cgn", 0), std::string::npos) << path;
+    const std::string log = ReadFile(b.AppFolder() + "/Cargon.log");
+    std::size_t ends = 0;
+    for (std::size_t at = log.find("%%%"); at != std::string::npos; at = log.find("%%%", at + 3))
+        ++ends;
+    EXPECT_EQ(ends, 4u) << log;
+    EXPECT_NE(log.find(b.AppFolder() + "/a.txt"), std::string::npos) << log;
+}
+
+std::string MachineHive(const THostileBox& b) {
+    const std::string hive = b.Roots().machineRegistry.string() + "/HKLM.reg";
+    return fs::exists(hive) ? ReadFile(hive) : std::string();
 }
 
 TEST(HostilePackage, NothingLandsOutsideTheSandbox) {
@@ -555,6 +645,139 @@ TEST(HostilePackage, NothingLandsOutsideTheSandbox) {
          {},
          platform::InstallScope::User,
          "outside/hives"},
+        // A link swapped in for a folder while the run goes on is never
+        // followed: the run ends at the next file, naming the link.
+        {"link swapped in for the application folder during the run",
+         Package("%PROGRAMFILES%\\Demo",
+                 R"({"name": "%APPFOLDER%", "items": [{"file": "a.txt"}, {"file": "b.txt"}]})"),
+         SwapLinkAfterFile(2),
+         false,
+         {"@B@/home/.local/opt/Demo.moved/a.txt", "@B@/home/.local/opt/Demo.moved/Cargon.log"},
+         [](THostileBox& b) {
+             EXPECT_EQ(b.silentStatus, 1);
+             EXPECT_NE(b.silentMessages.find(b.AppFolder() + "\" is a symbolic link"),
+                       std::string::npos)
+                 << b.silentMessages;
+             EXPECT_FALSE(fs::exists(b.Box() + "/home/.local/opt/Demo.moved/b.txt"));
+         },
+         THow::Silently},
+        {"link swapped in during the run, folders walked step by step",
+         Package("%PROGRAMFILES%\\Demo",
+                 R"({"name": "%APPFOLDER%", "items": [{"file": "a.txt"}, {"file": "b.txt"}]})"),
+         SwapLinkAfterFile(2, true),
+         false,
+         {"@B@/home/.local/opt/Demo.moved/a.txt"},
+         [](THostileBox& b) {
+             EXPECT_EQ(b.silentStatus, 1);
+             EXPECT_NE(b.silentMessages.find(b.AppFolder() + "\" is a symbolic link"),
+                       std::string::npos)
+                 << b.silentMessages;
+         },
+         THow::Silently},
+        // A stop signal ends the run as an abort does, then the program by
+        // that signal.
+        {"SIGTERM during the files",
+         StoppablePackage(),
+         SignalAt("file", 2, SIGTERM),
+         false,
+         {"@B@/home/.local/opt/Demo/a.txt"},
+         [](THostileBox& b) {
+             ExpectStoppedCleanly(b, SIGTERM);
+             EXPECT_FALSE(fs::exists(b.AppFolder() + "/b.txt")) << "the file being written";
+             EXPECT_EQ(MachineHive(b).find("Uninstall\\Demo]"), std::string::npos);
+         },
+         THow::SilentlyInChild},
+        {"SIGINT during the launchers",
+         StoppablePackage(),
+         SignalAt("launcher", 0, SIGINT),
+         false,
+         {"@B@/home/.local/opt/Demo/a.txt", "@B@/home/.local/opt/Demo/b.txt"},
+         [](THostileBox& b) {
+             ExpectStoppedCleanly(b, SIGINT);
+             EXPECT_FALSE(fs::exists(b.Menu() + "/A.desktop"));
+         },
+         THow::SilentlyInChild},
+        {"SIGHUP during the registry",
+         StoppablePackage(),
+         SignalAt("registry", 0, SIGHUP),
+         false,
+         {"@B@/home/.local/opt/Demo/b.txt", "@B@/home/.local/share/applications/Demo/A.desktop"},
+         [](THostileBox& b) {
+             ExpectStoppedCleanly(b, SIGHUP);
+             EXPECT_EQ(MachineHive(b).find("Uninstall\\Demo]"), std::string::npos)
+                 << "no uninstall entry for a run that did not end";
+         },
+         THow::SilentlyInChild},
+        // A folder where a file goes: one replacement waits for the next
+        // start, however often the run is repeated.
+        {"folder in place of a file, three runs",
+         Package("%PROGRAMFILES%\\Demo", AppFolderWithA()),
+         [](const THostileBox& b) { fs::create_directories(b.AppFolder() + "/a.txt/inner"); },
+         true,
+         {"@B@/home/.local/opt/Demo/a.txt/inner"},
+         [](THostileBox& b) {
+             for (int run = 2; run <= 3; ++run)
+                 EXPECT_TRUE(
+                     b.Install(Package("%PROGRAMFILES%\\Demo", AppFolderWithA()), THow::Silently)
+                         .completed);
+             std::vector<std::string> temps;
+             for (const auto& name : ListFolder(b.AppFolder()))
+                 if (name.rfind("cgn", 0) == 0)
+                     temps.push_back(name);
+             ASSERT_EQ(temps.size(), 1u);
+             struct stat st {};
+             ASSERT_EQ(::stat((b.AppFolder() + "/" + temps[0]).c_str(), &st), 0);
+             const mode_t mask = ::umask(0);
+             ::umask(mask);
+             EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask) << "the mode of a text file";
+             const auto entries =
+                 setup::TPendingFileOperations(b.Roots().pendingRenames.string()).Entries();
+             ASSERT_EQ(entries.size(), 1u);
+             EXPECT_EQ(entries[0].source, b.AppFolder() + "/" + temps[0]);
+             EXPECT_EQ(entries[0].target, b.AppFolder() + "/a.txt");
+         },
+         THow::Silently},
+        // A hive reached through a link is a link in the way, not a want of
+        // rights.
+        {"machine hive a link",
+         Package("%PROGRAMFILES%\\Demo", AppFolderWithA()),
+         [](const THostileBox& b) {
+             const std::string hive = b.Roots().machineRegistry.string() + "/HKLM.reg";
+             WriteFile(b.Box() + "/other.reg", "REGEDIT4\r\n");
+             fs::remove(hive);
+             Link(b.Box() + "/other.reg", hive);
+         },
+         false,
+         {},
+         [](THostileBox& b) {
+             EXPECT_EQ(b.silentStatus, 1);
+             EXPECT_NE(b.silentMessages.find("HKLM.reg\" is a symbolic link"), std::string::npos)
+                 << b.silentMessages;
+             EXPECT_EQ(ReadFile(b.Box() + "/other.reg"), "REGEDIT4\r\n");
+             EXPECT_FALSE(fs::exists(b.AppFolder()));
+         },
+         THow::Silently,
+         {},
+         platform::InstallScope::System},
+        {"hive folder named as a link inside the sandbox",
+         Package("%PROGRAMFILES%\\Demo", AppFolderWithA()),
+         [](const THostileBox& b) {
+             fs::create_directories(b.Box() + "/real-hives");
+             Link(b.Box() + "/real-hives", b.Box() + "/hives");
+         },
+         false,
+         {},
+         [](THostileBox& b) {
+             EXPECT_EQ(b.silentStatus, 1);
+             EXPECT_NE(b.silentMessages.find(b.Box() + "/hives\" is a symbolic link"),
+                       std::string::npos)
+                 << b.silentMessages;
+             EXPECT_TRUE(ListFolder(b.Box() + "/real-hives").empty());
+         },
+         THow::Silently,
+         {},
+         platform::InstallScope::System,
+         "box/hives"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -563,6 +786,8 @@ TEST(HostilePackage, NothingLandsOutsideTheSandbox) {
             c.plant(box);
         std::set<std::string> before = box.Walk();
         auto result = box.Install(Replace(c.json, "@P@", box.Parent()), c.how, c.faults);
+        setup::SetRunPointHook(nullptr);
+        platform::SetStepwiseFolderWalk(false);
         EXPECT_EQ(result.completed, c.completes) << result.errorMessage;
         if (c.how == THow::GoingOn) {
             EXPECT_TRUE(result.errorAsked) << "going on after an error is no success";

@@ -307,7 +307,9 @@ TEST(InstallRun, LineBreakInShortcutTextRefusesThePackage) {
     // Refused with the other checks of the tables, before the first file.
     EXPECT_FALSE(r.completed);
     EXPECT_TRUE(r.invalidPackage);
-    EXPECT_NE(r.errorMessage.find("line break"), std::string::npos) << r.errorMessage;
+    EXPECT_NE(r.errorMessage.find(R"("line\x0AExec=/bin/evil" holds a line feed)"),
+              std::string::npos)
+        << r.errorMessage;
     EXPECT_TRUE(messenger.Texts(components::TScriptedMessenger::TRecord::Question).empty());
     EXPECT_FALSE(Exists(sb.AppFolder()));
     EXPECT_FALSE(Exists(sb.Roots().programsMenu.string() + "/Demo/A.desktop"));

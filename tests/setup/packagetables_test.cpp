@@ -251,6 +251,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "the character \\"},
         Malformed{"file name control", Base(R"("files": [{"name": "a\u0001"}])", "[]"),
                   "control character"},
+        // The whole name, control bytes escaped, and what is wrong with it:
+        // a NUL must not end the message, a line feed must not split the
+        // name in two.
+        Malformed{"file name NUL", Base(R"("files": [{"name": "ok.txt\u0000bad"}])", "[]"),
+                  R"(the file name "ok.txt\x00bad" is not allowed (it holds a NUL byte).)"},
+        Malformed{"file name line feed", Base(R"("files": [{"name": "a\nb.txt"}])", "[]"),
+                  R"(the file name "a\x0Ab.txt" is not allowed (it holds a line feed).)"},
         Malformed{"file name long",
                   Base(R"("files": [{"name": ")" + std::string(256, 'n') + "\"}]", "[]"),
                   "longer than 255"},
