@@ -136,15 +136,28 @@ void CreateFolder(const std::string& folder, const TUiStrings* ui,
 void RemoveEmptyFolders(const std::string& input, const std::vector<std::string>& roots) {
     std::string folder = NormalisePath(input);
     while (!folder.empty() && folder != "/") {
-        bool inside = false;
+        std::string base;
         for (const auto& root : roots) {
             std::string r = NormalisePath(root);
             if (r.empty() || r == folder)
                 return; // a root itself stays
-            if (IsPathUnder(folder, r))
-                inside = true;
+            if (IsPathUnder(folder, r) && r.size() > base.size())
+                base = r;
         }
-        if (!inside || ::rmdir(folder.c_str()) != 0)
+        if (base.empty())
+            return;
+        // Removed by name in its parent as opened from the root, so a link
+        // put in the way on the path never leads the removal elsewhere.
+        int parent = -1;
+        try {
+            parent = platform::OpenFolderBelow(base, ExtractFileDir(folder), false);
+        } catch (const std::exception&) {
+            return;
+        }
+        const std::string name = ExtractFileName(folder);
+        const bool removed = ::unlinkat(parent, name.c_str(), AT_REMOVEDIR) == 0;
+        ::close(parent);
+        if (!removed)
             return;
         folder = ExtractFileDir(folder);
     }

@@ -100,6 +100,13 @@ TEST(Folders, RemoveEmptyFoldersStopsAtTheRoots) {
     ASSERT_TRUE(ForceFolders(box.Path("elsewhere/empty")));
     RemoveEmptyFolders(box.Path("elsewhere/empty"), {root});
     EXPECT_TRUE(Exists(box.Path("elsewhere/empty")));
+    // A link put where a folder of the way was leads the removal nowhere:
+    // the empty folder it points at stays.
+    ASSERT_TRUE(ForceFolders(box.Path("outside/sub")));
+    std::filesystem::create_directory_symlink(box.Path("outside"), root + "/linked");
+    RemoveEmptyFolders(root + "/linked/sub", {root});
+    EXPECT_TRUE(Exists(box.Path("outside/sub")));
+    EXPECT_TRUE(std::filesystem::is_symlink(root + "/linked"));
 }
 
 TEST(Folders, DeleteNowOrAtRestart) {

@@ -371,6 +371,9 @@ TEST(WordProjectFaults, SampleRoundTripKeepsTargetsAndLinks) {
     TBrindlewovenProject sample;
     sample.LoadFromFile(BW_SOURCE_DIR "/examples/sample/sample.bwv", nullptr);
     sample.Compiler = THelpCompiler::WinHelp32;
+    // Saved in the test's folder, so that what is written beside the project
+    // (its contents file) stays out of the source tree.
+    sample.FileName = (folder.Path() / "a" / "sample.bwv").string();
     const TWinHelpSourceFiles first{(folder.Path() / "a" / "sample.hpj").string(),
                                     (folder.Path() / "a" / "sample.rtf").string(),
                                     {}};
