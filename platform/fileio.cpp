@@ -272,14 +272,14 @@ std::vector<std::string> StepsBelow(const std::filesystem::path& base,
 
 [[noreturn]] void ThrowNotReached(const std::filesystem::path& folder,
                                   const std::filesystem::path& step,
-                                  const std::filesystem::path& base, const char* why) {
-    if (std::string_view(why) == "is a symbolic link")
-        throw LinkedPathError("The folder \"" + folder.string() + "\" cannot be used: \"" +
-                              step.string() + "\" " + why + ", and no link below \"" +
-                              base.string() + "\" is followed");
-    throw PlatformError("The folder \"" + folder.string() + "\" cannot be used: \"" +
-                        step.string() + "\" " + why + ", and no link below \"" + base.string() +
-                        "\" is followed");
+                                  const std::filesystem::path& base, bool isLink) {
+    const std::string message = "The folder \"" + folder.string() + "\" cannot be used: \"" +
+                                step.string() + "\" " +
+                                (isLink ? "is a symbolic link" : "is not a folder") +
+                                ", and no link below \"" + base.string() + "\" is followed";
+    if (isLink)
+        throw LinkedPathError(message);
+    throw PlatformError(message);
 }
 
 } // namespace
@@ -413,9 +413,9 @@ int OpenFolderBelowAt(int baseFd, const std::filesystem::path& base, std::string
                 ::fstatat(fd, step.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
             ::close(fd);
             if (isLink)
-                ThrowNotReached(folder, reached, base, "is a symbolic link");
+                ThrowNotReached(folder, reached, base, true);
             if (err == ENOTDIR)
-                ThrowNotReached(folder, reached, base, "is not a folder");
+                ThrowNotReached(folder, reached, base, false);
             ThrowSystemError("Cannot open the folder", reached, err);
         }
         ::close(fd);

@@ -78,19 +78,7 @@ TFd::~TFd() {
 
 int OpenTargetFolder(const std::string& folder, const TUiStrings* ui,
                      const std::vector<std::string>& roots) {
-    std::string path = NormalisePath(folder);
-    const std::string* root = path.empty() ? nullptr : DeepestRoot(path, roots);
-    if (!root)
-        FolderError(folder, "it lies outside the folders of the installation", ui);
-    if (!ForceFolders(*root))
-        FolderError(folder, std::strerror(errno), ui);
-    try {
-        // Every step below the root is opened from the one above it and
-        // never through a link; what is made is made there.
-        return platform::OpenFolderBelow(*root, path, true);
-    } catch (const std::exception& e) {
-        FolderError(folder, e.what(), ui);
-    }
+    return TTargetFolders(roots, ui).Open(folder);
 }
 
 TTargetFolders::~TTargetFolders() {
@@ -251,8 +239,8 @@ void TPendingFileOperations::Save(const std::vector<Entry>& entries) const {
 namespace {
 
 // The root a listed path lies in when it may be changed: a normal absolute
-// path strictly inside one of `roots`, reached through real folders only
-// (no link below the root); else null.
+// path strictly inside one of `roots`; else null. That it is reached
+// through real folders only is left to opening its folder from the root.
 const std::string* RootToChange(const std::string& path, const std::vector<std::string>& roots) {
     std::string norm = NormalisePath(path);
     if (norm.empty() || norm != path || norm[0] != '/')
@@ -261,15 +249,6 @@ const std::string* RootToChange(const std::string& path, const std::vector<std::
     for (const auto& r : roots)
         if (IsPathUnder(norm, r) && norm != NormalisePath(r) && (!root || r.size() > root->size()))
             root = &r;
-    if (!root)
-        return nullptr;
-    std::string from = NormalisePath(*root);
-    for (std::size_t pos = from == "/" ? 1 : from.size() + 1;
-         (pos = norm.find('/', pos)) != std::string::npos; ++pos) {
-        struct stat st {};
-        if (::lstat(norm.substr(0, pos).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-            return nullptr;
-    }
     return root;
 }
 
@@ -291,8 +270,8 @@ std::size_t TPendingFileOperations::Apply(const std::vector<std::string>& roots)
                                    ExtractFileDir(e.source) == ExtractFileDir(e.target)));
         if (!allowed)
             continue;
-        // Done in the folder as opened from its root: a link that takes the
-        // place of a folder after the check above is not followed.
+        // Done in the folder as opened from its root through real folders
+        // only: an entry whose folder a link stands in for is dropped.
         int fd = -1;
         try {
             fd = platform::OpenFolderBelow(*root, ExtractFileDir(e.source), false);

@@ -245,11 +245,13 @@ void TRegistryHelpViewer::Show(const THelpViewRequest& request) {
             registry_.ReadString(RootKey::CurrentUser, kHelpViewersKey, request.Kind).value_or("");
     } catch (const std::exception&) {
     }
-    // Throws the clear "nothing found" message before anything starts.
-    HelpViewerCommand(request, command, environment_);
+    const std::vector<std::vector<std::string>> commands =
+        HelpViewerCommands(request, command, environment_);
+    // With none, the clear "nothing found" message before anything starts.
+    if (commands.empty())
+        HelpViewerCommand(request, command, environment_);
     std::string tried;
-    for (const std::vector<std::string>& argv :
-         HelpViewerCommands(request, command, environment_)) {
+    for (const std::vector<std::string>& argv : commands) {
         const std::string failure = StartViewer(argv, request.Folder, watch_);
         if (failure.empty())
             return;
