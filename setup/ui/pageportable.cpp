@@ -38,6 +38,9 @@ TPagePortable::TPagePortable(TWizardFlow& flow, TSetupPackage& package, QWidget*
     listDrive_->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     listDrive_->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     box->addWidget(listDrive_, 1);
+    labelNoDrive_ = NewLabel(this, "LabelNoDrive", true);
+    labelNoDrive_->setVisible(false);
+    box->addWidget(labelNoDrive_);
     checkAllDrives_ = new QCheckBox(this);
     checkAllDrives_->setObjectName("CheckAllDrives");
     box->addWidget(checkAllDrives_);
@@ -77,6 +80,10 @@ void TPagePortable::FillDriveList() {
     }
     if (listDrive_->topLevelItemCount() > 0)
         listDrive_->setCurrentItem(listDrive_->topLevelItem(0));
+    // An empty list says why, and what to do about it.
+    const std::string note = flow_.DriveListNote();
+    labelNoDrive_->setText(LabelText(note));
+    labelNoDrive_->setVisible(!note.empty());
 }
 
 TWizardPage TPagePortable::Proceed() {

@@ -312,7 +312,8 @@ TEST_F(WizardFlowTest, PortablePageChoosesDriveAndFolder) {
     // Without a selected drive a box asks for one.
     EXPECT_EQ(flow.ProceedPortable(-1, "x"), TWizardPage::Portable);
     ASSERT_EQ(messenger_.Records.size(), 1u);
-    EXPECT_EQ(messenger_.Records[0].Text, "Drive:");
+    EXPECT_EQ(messenger_.Records[0].Text,
+              "No drive is chosen. Choose the drive to install onto in the list under \"Drive:\".");
     EXPECT_EQ(messenger_.Records[0].Caption, "Portable");
 
     // A folder that climbs off the drive is refused like an invalid one.
