@@ -38,9 +38,13 @@ TPagePortable::TPagePortable(TWizardFlow& flow, TSetupPackage& package, QWidget*
     listDrive_->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     listDrive_->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     box->addWidget(listDrive_, 1);
-    labelNoDrive_ = NewLabel(this, "LabelNoDrive", true);
+    // Inside the empty list, where the eye looks for a drive.
+    labelNoDrive_ = NewLabel(listDrive_->viewport(), "LabelNoDrive", true);
+    labelNoDrive_->setAlignment(Qt::AlignCenter);
     labelNoDrive_->setVisible(false);
-    box->addWidget(labelNoDrive_);
+    auto* inside = new QVBoxLayout(listDrive_->viewport());
+    inside->setContentsMargins(2 * kWizardMargin, kWizardMargin, 2 * kWizardMargin, kWizardMargin);
+    inside->addWidget(labelNoDrive_);
     checkAllDrives_ = new QCheckBox(this);
     checkAllDrives_->setObjectName("CheckAllDrives");
     box->addWidget(checkAllDrives_);
