@@ -273,10 +273,11 @@ std::vector<std::string> StepsBelow(const std::filesystem::path& base,
 [[noreturn]] void ThrowNotReached(const std::filesystem::path& folder,
                                   const std::filesystem::path& step,
                                   const std::filesystem::path& base, bool isLink) {
-    const std::string message = "The folder \"" + folder.string() + "\" cannot be used: \"" +
-                                step.string() + "\" " +
-                                (isLink ? "is a symbolic link" : "is not a folder") +
-                                ", and no link below \"" + base.string() + "\" is followed";
+    // Links are spoken of only when one is in the way.
+    const std::string message =
+        "The folder \"" + folder.string() + "\" cannot be used: \"" + step.string() + "\" " +
+        (isLink ? "is a symbolic link, and no link below \"" + base.string() + "\" is followed"
+                : std::string("is not a folder"));
     if (isLink)
         throw LinkedPathError(message);
     throw PlatformError(message);

@@ -30,14 +30,6 @@ std::string Utf8(std::string_view cp1252) {
     return platform::Cp1252ToUtf8(cp1252);
 }
 
-bool IconUsable(const std::string& icon) {
-    auto dot = icon.find_last_of('.');
-    if (icon.empty() || dot == std::string::npos)
-        return false;
-    std::string ext = platform::AnsiLowerCase(icon.substr(dot));
-    return ext == ".png" || ext == ".svg" || ext == ".xpm";
-}
-
 } // namespace
 
 std::string EscapeDesktopValue(std::string_view value) {
@@ -132,7 +124,8 @@ std::string LauncherText(const TLauncher& l) {
     text += "Exec=" + EscapeDesktopValue(exec) + "\n";
     if (!l.workingDirectory.empty())
         text += "Path=" + EscapeDesktopValue(l.workingDirectory) + "\n";
-    if (IconUsable(l.icon))
+    // By its full path, whatever its format: desktops read .ico files too.
+    if (!l.icon.empty())
         text += "Icon=" + EscapeDesktopValue(l.icon) + "\n";
     text += "Terminal=false\n";
     return text;
@@ -145,7 +138,7 @@ std::string LinkLauncherText(const std::string& name, const std::string& url,
     std::string text = "[Desktop Entry]\nType=Link\nVersion=1.0\n";
     text += "Name=" + EscapeDesktopValue(Utf8(name)) + "\n";
     text += "URL=" + EscapeDesktopValue(Utf8(url)) + "\n";
-    if (IconUsable(icon))
+    if (!icon.empty())
         text += "Icon=" + EscapeDesktopValue(icon) + "\n";
     return text;
 }

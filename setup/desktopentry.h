@@ -26,7 +26,7 @@ struct TLauncher {
     std::string target;                 // native path of the program
     std::vector<std::string> arguments; // native (UTF-8), one per argument
     std::string workingDirectory;
-    std::string icon; // native path; used only when the format can show it
+    std::string icon; // native path of the installed icon file; empty: none
     // The target is a document: the launcher hands it to the desktop's
     // default application for its type ("xdg-open"), without arguments.
     bool document = false;

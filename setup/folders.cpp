@@ -60,12 +60,17 @@ namespace {
 
 [[noreturn]] void FolderError(const std::string& folder, const std::string& reason,
                               const TUiStrings* ui) {
+    // The reason follows the package's sentence rather than standing inside
+    // it, whatever that sentence says after the folder.
+    std::string because = reason;
+    if (!because.empty() && because.back() != '.')
+        because += '.';
     std::string text;
     if (ui != nullptr && !ui->Get(ui::kFolderError).empty())
-        text = ui->Format(ui::kFolderError, {folder + "  (" + reason + ")"}) + "\r\r" +
+        text = ui->Format(ui::kFolderError, {folder}) + " " + because + "\r\r" +
                ui->Get(ui::kFileErrorClosing);
     else
-        text = "The folder " + folder + " could not be created (" + reason + ").";
+        text = "The folder " + folder + " could not be created. " + because;
     throw ESetupError(text);
 }
 
@@ -95,7 +100,7 @@ int TTargetFolders::Open(const std::string& folder) {
     } else {
         root = path.empty() ? nullptr : DeepestRoot(path, roots_);
         if (!root)
-            FolderError(folder, "it lies outside the folders of the installation", ui_);
+            FolderError(folder, "It lies outside the folders of the installation", ui_);
         lastFolder_ = path;
         lastRoot_ = static_cast<std::size_t>(root - roots_.data());
     }

@@ -23,7 +23,7 @@ const std::string* DeepestRoot(const std::string& path, const std::vector<std::s
 // file) there is refused, so a link planted in the target tree cannot lead
 // a write elsewhere. A folder under no root is refused. Failures throw
 // ESetupError with the package's folder error: UI string 74 formatted with
-// the folder and the reason, then UI string 70.
+// the folder, the reason after it, then UI string 70.
 void CreateFolder(const std::string& folder, const TUiStrings* ui,
                   const std::vector<std::string>& roots);
 // The same, and the folder stays open: the descriptor returned (to be

@@ -8,7 +8,9 @@
 #include "components/messengerseam.h"
 #include "platform/codepage.h"
 #include "platform/pathnames.h"
+#include "platform/programstart.h"
 #include "platform/textutil.h"
+#include "setup/desktopentry.h"
 #include "setup/packagenames.h"
 #include "setup/portablerun.h"
 #include "setup/setuperrors.h"
@@ -32,8 +34,9 @@ constexpr std::size_t kRebootNow = 48, kRebootLater = 49;
 constexpr std::size_t kAborted = 68, kInstalledWithErrors = 69;
 constexpr std::size_t kInvalidFolder = 75;
 constexpr std::size_t kNoSpace = 76; // (drive, needed, free)
+constexpr std::size_t kBack = 28;
 constexpr std::size_t kPortableCaption = 77, kPortableHint = 78, kChooseDrive = 79;
-constexpr std::size_t kNoVolumeInformation = 83, kPortableOnly = 90;
+constexpr std::size_t kNoVolumeInformation = 83, kAllDrives = 84, kPortableOnly = 90;
 
 constexpr std::uint64_t kKiB = 1024, kMiB = kKiB * 1024, kGiB = kMiB * 1024;
 
@@ -191,6 +194,7 @@ const TWelcomeData& TWizardFlow::BuildWelcome() {
             w.buttons[wbInstall].enabled = false;
         }
     }
+    ChooseDefaultButton(wbInstall);
     return welcome_;
 }
 
@@ -206,12 +210,27 @@ bool TWizardFlow::PrepareInstallation(void* window) {
     welcome_.earlierLines = previous.welcomeLines;
     welcome_.buttons[wbInstall].hint += previous.installHintAppend;
     welcome_.buttons[wbComponents].hint += previous.componentsHintAppend;
-    if (previous.defaultButton == TWelcomeDefault::Exit)
-        welcome_.defaultButton = wbExit;
-    else if (previous.defaultButton == TWelcomeDefault::Components)
-        welcome_.defaultButton = wbComponents;
     ApplyInstallModeButtons();
+    ChooseDefaultButton(previous.defaultButton == TWelcomeDefault::Exit         ? wbExit
+                        : previous.defaultButton == TWelcomeDefault::Components ? wbComponents
+                                                                                : wbInstall);
     return true;
+}
+
+void TWizardFlow::ChooseDefaultButton(TWelcomeButtonId wanted) {
+    const auto& b = welcome_.buttons;
+    auto usable = [&b](TWelcomeButtonId id) { return b[id].visible && b[id].enabled; };
+    // The Components button leads to the component choice only in normal
+    // installations; where it stands for the portable page (or is not
+    // there), Install takes its part, so Return never starts a portable
+    // installation nobody asked for.
+    if (wanted == wbComponents && (Mode() != TInstallMode::NormalOnly || !usable(wanted)))
+        wanted = wbInstall;
+    if (!usable(wanted))
+        wanted = wbInstall;
+    if (!usable(wanted))
+        wanted = wbExit;
+    welcome_.defaultButton = wanted;
 }
 
 void TWizardFlow::ApplyInstallModeButtons() {
@@ -436,6 +455,7 @@ TWizardPage TWizardFlow::ProceedFileTypes(const std::vector<bool>& checked) {
 
 const std::vector<TDriveRow>& TWizardFlow::FillDriveList(bool all) {
     drives_.clear();
+    allDrivesListed_ = all;
     if (!env_.drives)
         return drives_;
     for (const auto& d : env_.drives()) {
@@ -459,12 +479,30 @@ std::string TWizardFlow::PortableFolderText() const {
     return package_.Header().portableFolder;
 }
 
+std::string TWizardFlow::DriveListNote() const {
+    if (!drives_.empty())
+        return {};
+    if (allDrivesListed_)
+        return "No drive was found.";
+    const TUiStrings& ui = package_.Ui();
+    if (package_.Header().allDrivesOption)
+        return "No removable drive was found. Tick \"" + StripAccelerators(ui.Get(kAllDrives)) +
+               "\" to install onto another drive.";
+    return "No removable drive was found. Connect one, then choose \"" +
+           StripAccelerators(ui.Get(kBack)) + "\" and \"" +
+           StripAccelerators(ui.Get(kPortableCaption)) + "\" again.";
+}
+
 TWizardPage TWizardFlow::ProceedPortable(int driveRow, const std::string& folderText) {
     const TUiStrings& ui = package_.Ui();
     if (driveRow < 0 || static_cast<std::size_t>(driveRow) >= drives_.size()) {
+        // What is missing, and how to get it: "Drive:" alone says neither.
+        std::string text = DriveListNote();
+        if (text.empty())
+            text = "No drive is chosen. Choose the drive to install onto in the list under \"" +
+                   StripAccelerators(ui.Get(kChooseDrive)) + "\".";
         messenger_.ShowMessage(components::TMessageKind::None,
-                               StripAccelerators(ui.Get(kPortableCaption)),
-                               StripAccelerators(ui.Get(kChooseDrive)));
+                               StripAccelerators(ui.Get(kPortableCaption)), text);
         return page_;
     }
     // The folder stays on the chosen drive: one that climbs out of it
@@ -671,6 +709,26 @@ std::vector<TFinishAction> TWizardFlow::FinishActions() const {
                            platform::ExtractFileDir(path, platform::kNativeSeparators)});
     }
     return actions;
+}
+
+std::string StartFinishProgram(const TFinishAction& action, std::chrono::milliseconds watch) {
+    const std::string shown = platform::Utf8ToCp1252(action.path);
+    if (OpensAsDocument(action.path)) {
+        const std::string failure =
+            platform::OpenWithDesktop(action.path, action.workingFolder, watch);
+        return failure.empty()
+                   ? failure
+                   : "The file " + shown +
+                         " could not be opened: " + platform::Utf8ToCp1252(failure) + ".";
+    }
+    std::vector<std::string> argv{action.path};
+    for (std::string& argument : SplitArguments(action.parameters))
+        argv.push_back(std::move(argument));
+    // How a program ends is its own affair: only whether it started counts.
+    const std::string failure =
+        platform::StartDetached(argv, action.workingFolder, std::chrono::milliseconds::zero());
+    return failure.empty() ? failure
+                           : "The program " + shown + " " + platform::Utf8ToCp1252(failure) + ".";
 }
 
 } // namespace setup

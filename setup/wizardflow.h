@@ -6,6 +6,7 @@
 // drive list of the portable page, and the installation run with its done
 // page. The wizard window only lays these out and forwards clicks.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/drives.h"
+#include "platform/programstart.h"
 #include "setup/installlog.h"
 #include "setup/installrun.h"
 #include "setup/packageheader.h"
@@ -112,6 +114,14 @@ struct TFinishAction {
     std::string workingFolder;
 };
 
+// Starts the program of a finish action: an executable file (or a Windows
+// program, by its name) as it is, with its parameters, in its folder; any
+// other file, a document, through the desktop's opener, as its launcher
+// does. Returns what to tell the person when it could not be, naming the
+// file and the reason (Windows-1252); empty when it started.
+std::string StartFinishProgram(const TFinishAction& action,
+                               std::chrono::milliseconds watch = platform::kStartWatch);
+
 // Where the answers and the machine's facts come from; tests replace them.
 struct TWizardEnvironment {
     // Free bytes of the drive holding a native path; nullopt when unknown.
@@ -192,6 +202,10 @@ public:
     // Portable page.
     const std::vector<TDriveRow>& Drives() const { return drives_; }
     const std::vector<TDriveRow>& FillDriveList(bool all);
+    // What the page says while the list is empty: that no removable drive
+    // was found, with how to show every drive where the package allows it
+    // (or that no drive was found at all); empty while it lists a drive.
+    std::string DriveListNote() const;
     std::string PortableTarget() const;
     std::string PortableFolderText() const; // the header's folder
 
@@ -211,6 +225,10 @@ public:
 
 private:
     void ApplyInstallModeButtons();
+    // The welcome page's default button: `wanted`, or Install in its place
+    // when it is not shown, cannot be used or does not mean what it says
+    // (Components standing for the portable page), then Exit.
+    void ChooseDefaultButton(TWelcomeButtonId wanted);
     void ShowWelcomeButtons();
     TWizardPage OpenComponents(TWizardPage origin);
     TWizardPage LicenceStep();
@@ -233,6 +251,7 @@ private:
     TWizardPage licenceOrigin_ = TWizardPage::Welcome;
     std::vector<bool> savedSelection_;
     std::vector<TDriveRow> drives_;
+    bool allDrivesListed_ = false;
     TPrerequisitePrompt prerequisite_;
     TInstallResult result_;
     TDonePage done_;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "helpproject/brindlewovenproject.h"
+#include "platform/programstart.h"
 
 namespace platform {
 class Registry;
@@ -61,7 +62,7 @@ std::vector<std::vector<std::string>> HelpViewerCommands(const THelpViewRequest&
 // How long a started viewer or browser is watched: one that ends with a
 // failure within this time could not show what it was given (xdg-open with
 // no application for the file, a viewer without a display).
-inline constexpr std::chrono::milliseconds kViewerStartWatch{1500};
+inline constexpr std::chrono::milliseconds kViewerStartWatch = platform::kStartWatch;
 
 // Starts `argv` in `folder` to outlive the call. Returns an empty string when
 // it runs on after `watch` or ended well within it; otherwise what went

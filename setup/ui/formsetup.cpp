@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
@@ -351,12 +350,15 @@ void TFormSetup::BtnDoneClick() {
         return;
     }
     for (const TFinishAction& action : flow_->FinishActions()) {
-        if (action.openFolder)
+        if (action.openFolder) {
             QDesktopServices::openUrl(QUrl::fromLocalFile(NativeText(action.path)));
-        else
-            QProcess::startDetached(NativeText(action.path),
-                                    QProcess::splitCommand(NativeText(action.parameters)),
-                                    NativeText(action.workingFolder));
+            continue;
+        }
+        // The window closes all the same: what it installed is in place.
+        const std::string problem = StartFinishProgram(action);
+        if (!problem.empty())
+            wizardMessenger_->ShowMessage(components::TMessageKind::Error,
+                                          flow_->Welcome().windowCaption, problem);
     }
     BtnExitClick();
 }

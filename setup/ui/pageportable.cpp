@@ -38,6 +38,13 @@ TPagePortable::TPagePortable(TWizardFlow& flow, TSetupPackage& package, QWidget*
     listDrive_->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     listDrive_->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     box->addWidget(listDrive_, 1);
+    // Inside the empty list, where the eye looks for a drive.
+    labelNoDrive_ = NewLabel(listDrive_->viewport(), "LabelNoDrive", true);
+    labelNoDrive_->setAlignment(Qt::AlignCenter);
+    labelNoDrive_->setVisible(false);
+    auto* inside = new QVBoxLayout(listDrive_->viewport());
+    inside->setContentsMargins(2 * kWizardMargin, kWizardMargin, 2 * kWizardMargin, kWizardMargin);
+    inside->addWidget(labelNoDrive_);
     checkAllDrives_ = new QCheckBox(this);
     checkAllDrives_->setObjectName("CheckAllDrives");
     box->addWidget(checkAllDrives_);
@@ -77,6 +84,10 @@ void TPagePortable::FillDriveList() {
     }
     if (listDrive_->topLevelItemCount() > 0)
         listDrive_->setCurrentItem(listDrive_->topLevelItem(0));
+    // An empty list says why, and what to do about it.
+    const std::string note = flow_.DriveListNote();
+    labelNoDrive_->setText(LabelText(note));
+    labelNoDrive_->setVisible(!note.empty());
 }
 
 TWizardPage TPagePortable::Proceed() {

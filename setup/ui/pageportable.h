@@ -26,6 +26,7 @@ public:
     QTreeWidget* ListDrive() const { return listDrive_; }
     QCheckBox* CheckAllDrives() const { return checkAllDrives_; }
     QLineEdit* EditFolder() const { return editFolder_; }
+    QLabel* LabelNoDrive() const { return labelNoDrive_; }
 
 private:
     void FillDriveList();
@@ -34,6 +35,7 @@ private:
     TSetupPackage& package_;
     QLabel* labelDrive_ = nullptr;
     QTreeWidget* listDrive_ = nullptr;
+    QLabel* labelNoDrive_ = nullptr;
     QCheckBox* checkAllDrives_ = nullptr;
     QLabel* labelFolder_ = nullptr;
     QLineEdit* editFolder_ = nullptr;

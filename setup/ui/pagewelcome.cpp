@@ -114,8 +114,6 @@ void TPageWelcome::Fill() {
         buttons_[b]->setStatusTip(ToQString(w.buttons[b].hint));
         buttons_[b]->setEnabled(w.buttons[b].enabled);
     }
-    buttons_[w.defaultButton]->setDefault(true);
-    buttons_[w.defaultButton]->setFocus();
     PlaceButtons();
 
     if (!flow_.IconPath().empty() && icon_.load(NativeText(flow_.IconPath()))) {
@@ -159,6 +157,11 @@ void TPageWelcome::PlaceButtons() {
         if (w.buttons[b].visible)
             buttonGrid_->addWidget(buttons_[b], w.buttons[b].slot, 0);
     }
+    // One default, with the focus, each time the page shows: Return does
+    // what the page proposes, not what an earlier fill proposed.
+    for (int b = 0; b < wbCount; ++b)
+        buttons_[b]->setDefault(b == w.defaultButton);
+    buttons_[w.defaultButton]->setFocus();
 }
 
 } // namespace setup::ui

@@ -24,7 +24,8 @@ public:
 
     // Texts, notices, buttons and icons from the flow's welcome data.
     void Fill();
-    // The buttons' visibility and vertical places, as the flow has them now.
+    // The buttons' visibility and vertical places, as the flow has them now,
+    // and the default button with the focus.
     void PlaceButtons();
     QPushButton* Button(TWelcomeButtonId id) const { return buttons_[id]; }
     QLabel* LabelHint() const { return labelHint_; }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/fileio.h"
 #include "setup/setuperrors.h"
 #include "setup/setuppackage.h"
 #include "setup/uistrings.h"
@@ -31,19 +32,49 @@ TEST(Folders, ForceFoldersCreatesTheChain) {
     } catch (const ESetupError& e) {
         EXPECT_NE(std::string(e.what()).find("file/sub"), std::string::npos);
     }
+}
+
+TEST(Folders, TheFolderMessageGivesTheReasonAfterThePackagesSentence) {
+    // A file, then a link, where a folder of the path must go: the reason
+    // follows the package's sentence with one blank, and speaks of links
+    // only when a link is in the way.
+    TSandbox box;
+    setuptest::WriteFile(box.Path("file"), "x");
+    std::filesystem::create_directories(box.Path("elsewhere"));
+    std::filesystem::create_directory_symlink(box.Path("elsewhere"), box.Path("link"));
     std::vector<std::string> lines(75);
     lines[70] = "Setup cannot continue.";
-    lines[74] = "Cannot create %s.";
-    TUiStrings ui2(lines);
-    try {
-        CreateFolder(box.Path("file/sub"), &ui2, {box.Dir()});
-        FAIL();
-    } catch (const ESetupError& e) {
-        // The reason goes inside the folder string's argument.
-        std::string m = e.what();
-        EXPECT_EQ(m.rfind("Cannot create " + box.Path("file/sub") + "  (", 0), 0u) << m;
-        EXPECT_NE(m.find(").\r\rSetup cannot continue."), std::string::npos) << m;
+    lines[74] = "The folder %s could not be created.";
+    const TUiStrings ui(lines);
+    const struct {
+        const char* name;
+        std::string folder;
+        std::string reason;
+    } cases[] = {
+        {"a file in the way", box.Path("file/sub"),
+         "The folder \"" + box.Path("file/sub") + "\" cannot be used: \"" + box.Path("file") +
+             "\" is not a folder."},
+        {"a link in the way", box.Path("link/sub"),
+         "The folder \"" + box.Path("link/sub") + "\" cannot be used: \"" + box.Path("link") +
+             "\" is a symbolic link, and no link below \"" + box.Dir() + "\" is followed."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool stepwise : {false, true}) {
+            // Whether the kernel walks the path in one call or step by step.
+            platform::SetStepwiseFolderWalk(stepwise);
+            try {
+                CreateFolder(c.folder, &ui, {box.Dir()});
+                ADD_FAILURE() << "created";
+            } catch (const ESetupError& e) {
+                EXPECT_EQ(std::string(e.what()), "The folder " + c.folder +
+                                                     " could not be created. " + c.reason +
+                                                     "\r\rSetup cannot continue.");
+            }
+        }
+        platform::SetStepwiseFolderWalk(false);
     }
+    EXPECT_TRUE(setuptest::ListFolder(box.Path("elsewhere")).empty());
 }
 
 TEST(Folders, CreateFolderNeverFollowsALinkBelowItsRoot) {

@@ -183,14 +183,23 @@ TEST(Launcher, EveryLauncherKindPassesTheValidator) {
     l.target = sb.Path("my prog");
     l.arguments = {"C:\\x y", "`cmd`", "%1", "Caf\xC3\xA9"};
     l.workingDirectory = sb.Dir();
-    l.icon = sb.Path("icon.ico"); // not a format launchers show: left out
+    l.icon = sb.Path("my icons/kettle.ico");
     std::string app = setup::LauncherText(l);
-    EXPECT_EQ(app.find("Icon="), std::string::npos);
+    // The icon file by its full path, whatever its format.
+    EXPECT_NE(app.find("\nIcon=" + sb.Path("my icons/kettle.ico") + "\n"), std::string::npos);
     EXPECT_NE(app.find("Name=Caf\xC3\xA9 \"notes\"\n"), std::string::npos);
     WriteFile(sb.Path("app.desktop"), app);
-    WriteFile(sb.Path("link.desktop"),
+    l.icon.clear();
+    const std::string plain = setup::LauncherText(l);
+    EXPECT_EQ(plain.find("Icon="), std::string::npos) << "none without an icon file";
+    WriteFile(sb.Path("plain.desktop"), plain);
+    const std::string link =
+        setup::LinkLauncherText("Home page", "http://x.example/?a=1&b=%20", sb.Path("kettle.ico"));
+    EXPECT_NE(link.find("\nIcon=" + sb.Path("kettle.ico") + "\n"), std::string::npos);
+    WriteFile(sb.Path("link.desktop"), link);
+    WriteFile(sb.Path("bare.desktop"),
               setup::LinkLauncherText("Home page", "http://x.example/?a=1&b=%20", ""));
-    for (const char* f : {"app.desktop", "link.desktop"}) {
+    for (const char* f : {"app.desktop", "plain.desktop", "link.desktop", "bare.desktop"}) {
         std::string out;
         EXPECT_EQ(RunShell("desktop-file-validate '" + sb.Path(f) + "'", &out), 0) << f << out;
         EXPECT_EQ(out, "") << f;

@@ -124,6 +124,44 @@ TEST(InstallRun, FileTypesProjectToMimeAndLauncher) {
     }
 }
 
+TEST(InstallRun, LaunchersNameTheirInstalledIconFileByItsFullPath) {
+    // An icon file of a format desktops read besides their own (.ico), for
+    // a shortcut and an Internet shortcut; a shortcut without one gets none.
+    TInstallSandbox sb;
+    auto result = sb.Install(R"JSON({
+      "settings": {"product": "Kettle", "appFolder": "%PROGRAMFILES%\\Kettle",
+                   "menuFolder": "%PROGRAMSMENU%\\Kettle"},
+      "files": [{"name": "kettle.sh", "text": "#!/bin/sh\n"},
+                {"name": "kettle.ico", "hex": "0000010001001010"}],
+      "components": [{"name": "Main", "folders": [
+        {"name": "%APPFOLDER%", "items": [{"file": "kettle.sh"}, {"file": "kettle.ico"}]},
+        {"name": "%APPMENU%", "items": [
+          {"shortcut": "kettle.sh", "name": "Kettle", "iconFile": "kettle.ico"},
+          {"shortcut": "kettle.sh", "name": "Plain kettle"},
+          {"url": "http://kettle.example/", "name": "Kettle home", "iconFile": "kettle.ico"}]}]}]
+    })JSON");
+    ASSERT_TRUE(result.completed) << result.errorMessage;
+    const std::string icon = "\nIcon=" + sb.Roots().programFiles.string() + "/Kettle/kettle.ico\n";
+    const std::string menu = sb.Roots().programsMenu.string() + "/Kettle/";
+    const struct {
+        const char* launcher;
+        bool icon;
+    } cases[] = {
+        {"Kettle.desktop", true}, {"Plain kettle.desktop", false}, {"Kettle home.desktop", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.launcher);
+        const std::string text = ReadFile(menu + c.launcher);
+        EXPECT_EQ(text.find(icon) != std::string::npos, c.icon) << text;
+        EXPECT_EQ(text.find("Icon=") != std::string::npos, c.icon) << text;
+        if (HaveProgram("desktop-file-validate")) {
+            std::string out;
+            EXPECT_EQ(RunShell("desktop-file-validate '" + menu + c.launcher + "'", &out), 0)
+                << out;
+            EXPECT_EQ(out, "");
+        }
+    }
+}
+
 TEST(InstallRun, ReinstallRewritesNothingAndKeepsSharedCounts) {
     TInstallSandbox sb;
     ASSERT_TRUE(sb.Install(kDemoPackage).completed);

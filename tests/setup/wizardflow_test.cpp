@@ -139,6 +139,7 @@ TEST_F(WizardFlowTest, FailedRightsProbeBlocksNormalInstallOrTurnsPortable) {
     EXPECT_EQ(normal.Welcome().rightsLines[1], package_->Ui().Get(15));
     EXPECT_FALSE(normal.PrepareInstallation());
     EXPECT_EQ(normal.Install(), TWizardPage::Welcome);
+    EXPECT_EQ(normal.Welcome().defaultButton, setup::wbExit) << "Install cannot be used";
 
     auto& both = Open(ButtonPackage(true, 1, true, true), true, &sb_.BlockedRegistry());
     EXPECT_TRUE(both.InstallationAllowed());
@@ -146,6 +147,7 @@ TEST_F(WizardFlowTest, FailedRightsProbeBlocksNormalInstallOrTurnsPortable) {
     ASSERT_EQ(both.Welcome().rightsLines.size(), 2u);
     EXPECT_EQ(both.Welcome().rightsLines[1], package_->Ui().Get(90));
     EXPECT_EQ(both.Welcome().buttons[setup::wbInstall].caption, package_->Ui().Get(77));
+    EXPECT_EQ(both.Welcome().defaultButton, setup::wbInstall) << "the only installation left";
     EXPECT_EQ(both.Install(), TWizardPage::Portable);
 }
 
@@ -312,7 +314,8 @@ TEST_F(WizardFlowTest, PortablePageChoosesDriveAndFolder) {
     // Without a selected drive a box asks for one.
     EXPECT_EQ(flow.ProceedPortable(-1, "x"), TWizardPage::Portable);
     ASSERT_EQ(messenger_.Records.size(), 1u);
-    EXPECT_EQ(messenger_.Records[0].Text, "Drive:");
+    EXPECT_EQ(messenger_.Records[0].Text,
+              "No drive is chosen. Choose the drive to install onto in the list under \"Drive:\".");
     EXPECT_EQ(messenger_.Records[0].Caption, "Portable");
 
     // A folder that climbs off the drive is refused like an invalid one.

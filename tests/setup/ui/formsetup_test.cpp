@@ -31,6 +31,7 @@
 #include "platform/systemfolders.h"
 #include "setup/setuppackage.h"
 #include "setup/setupsession.h"
+#include "setup/silentrun.h"
 #include "setup/ui/formbackground.h"
 #include "setup/ui/pageprogress.h"
 #include "setup/ui/setupwizard.h"
@@ -59,6 +60,9 @@ public:
 class FormSetupTest : public ::testing::Test {
 protected:
     TFormSetup& Open(const std::string& json) {
+        // A window of an earlier Open goes before the session it stands on.
+        form_.reset();
+        session_.reset();
         path_ = sb_.Build(json);
         session_ = std::make_unique<setup::TSetupSession>(sb_.Roots(), sb_.Registry(),
                                                           wizardMessenger_, sb_.SelfPath());
@@ -647,4 +651,227 @@ TEST_F(FormSetupTest, TheSupportLibraryGetsTheWizardsWindow) {
     ::unsetenv("BW_TEST_SUPPORT_RECORD");
     EXPECT_EQ(ReadFile(record).rfind("AllowInstallation with a window\n", 0), 0u)
         << ReadFile(record);
+}
+
+namespace {
+
+// PATH set to one folder for as long as it lives.
+class TPathOnly {
+public:
+    explicit TPathOnly(const std::string& folder) : old_(qgetenv("PATH")) {
+        qputenv("PATH", QByteArray::fromStdString(folder));
+    }
+    ~TPathOnly() { qputenv("PATH", old_); }
+
+private:
+    QByteArray old_;
+};
+
+void WriteScript(const std::string& path, const std::string& body) {
+    WriteFile(path, "#!/bin/sh\n" + body + "\n");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+}
+
+// The lines a started program wrote, once it has written them.
+std::string AwaitRecord(const std::string& path) {
+    for (int i = 0; i < 300 && (!Exists(path) || ReadFile(path).empty()); ++i)
+        QTest::qWait(10);
+    return Exists(path) ? ReadFile(path) : std::string();
+}
+
+} // namespace
+
+TEST_F(FormSetupTest, DoneStartsTheFinishProgramOrOpensTheDocumentOrSaysWhyNot) {
+    // The finish program writes its folder and arguments; the opener on
+    // PATH writes its folder and what it was handed.
+    const std::string programRecord = sb_.Path("program.rec");
+    const std::string openerRecord = sb_.Path("opener.rec");
+    const std::string recordingOpener = "printf '%s\\n' \"$PWD\" \"$@\" > '" + openerRecord + "'";
+    struct Case {
+        const char* name;
+        const char* program;
+        const char* opener;  // the body of xdg-open ("": recording); null: none on PATH
+        const char* started; // whose record shows: "opener", "program" or none
+        const char* message; // the box, around the file's path; empty: none
+    } cases[] = {
+        {"a document goes to the opener", "readme.txt", "", "opener", ""},
+        {"a program is started with its parameters", "run.sh", "", "program", ""},
+        {"the opener cannot show the document", "readme.txt", "exit 3", "",
+         "The file %s could not be opened: xdg-open ended at once with exit status 3."},
+        {"no opener for the document", "readme.txt", nullptr, "",
+         "The file %s could not be opened: xdg-open is not on PATH."},
+        {"a Windows program this system cannot run", "tool.exe", "", "",
+         "The program %s could not be started: Permission denied."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bin = sb_.Path(std::string("bin-") + c.name);
+        std::filesystem::create_directories(bin);
+        if (c.opener)
+            WriteScript(bin + "/xdg-open", *c.opener ? c.opener : recordingOpener);
+        std::filesystem::remove(programRecord);
+        std::filesystem::remove(openerRecord);
+        messenger_.Records.clear();
+        auto& form = Open(std::string(R"({"settings": {"product": "Kettle", "version": "1",
+                                                   "appFolder": "%PROGRAMFILES%\\Kettle"},
+          "files": [{"name": "readme.txt", "text": "Read me."},
+                    {"name": "run.sh", "text": "#!/bin/sh\nprintf '%s\\n' \"$PWD\" \"$@\" > ')") +
+                          programRecord + R"('\n"},
+                    {"name": "tool.exe", "text": "MZ"}],
+          "components": [{"name": "Main", "folders": [{"name": "%APPFOLDER%",
+             "items": [{"file": "readme.txt"}, {"file": "run.sh"}, {"file": "tool.exe"}]}]}],
+          "finish": {"flags": 132, "program": ")" +
+                          c.program + R"(", "parameters": "--first-run \"%APPFOLDER%\""}})");
+        QSignalSpy closed(&form, &TFormSetup::Closed);
+        Click(form.WelcomeButton(setup::wbInstall));
+        for (int i = 0; i < 300 && form.Flow().Page() != TWizardPage::Done; ++i)
+            QTest::qWait(10);
+        ASSERT_EQ(form.Flow().Page(), TWizardPage::Done);
+        ASSERT_TRUE(form.Flow().Result().completed) << form.Flow().Result().errorMessage;
+        const std::string app = package_->Folders().Find("%APPFOLDER%")->path;
+        const std::string file = app + "/" + c.program;
+        {
+            const TPathOnly path(bin);
+            Click(form.BtnDone());
+        }
+        const std::string started = c.started;
+        if (started == "opener") {
+            EXPECT_EQ(AwaitRecord(openerRecord), app + "\n" + file + "\n")
+                << "the document alone, from its folder";
+        }
+        if (started == "program") {
+            EXPECT_EQ(AwaitRecord(programRecord), app + "\n--first-run\n" + app + "\n");
+        }
+        if (*c.message) {
+            std::string text = c.message;
+            text.replace(text.find("%s"), 2, file);
+            ASSERT_EQ(messenger_.Records.size(), 1u);
+            EXPECT_EQ(messenger_.Records[0].Icon, components::TMessageKind::Error);
+            EXPECT_EQ(messenger_.Records[0].Caption, "Kettle 1 Setup");
+            EXPECT_EQ(messenger_.Records[0].Text, text);
+        } else {
+            EXPECT_TRUE(messenger_.Records.empty()) << messenger_.Records[0].Text;
+        }
+        QTest::qWait(20);
+        EXPECT_EQ(closed.count(), 1) << "the window closes all the same";
+        if (started != "opener") {
+            EXPECT_FALSE(Exists(openerRecord)) << "nothing was handed to the opener";
+        }
+        if (started != "program") {
+            EXPECT_FALSE(Exists(programRecord)) << "the program did not run";
+        }
+    }
+}
+
+namespace {
+
+// An earlier installation of the package as it was released on `day`.
+void InstallEarlier(TWizardSandbox& sb, std::string json, const std::string& day) {
+    const std::string date = "\"releaseDate\": \"45000\"";
+    json.replace(json.find(date), date.size(), "\"releaseDate\": \"" + day + "\"");
+    const std::string package = sb.Build(json, "earlier");
+    TScriptedMessenger quiet;
+    setup::TSetupSession session(sb.Roots(), sb.Registry(), quiet, sb.SelfPath());
+    session.Open(package);
+    ASSERT_EQ(setup::RunSilent(session), setup::TSilentExit::Done);
+}
+
+} // namespace
+
+TEST_F(FormSetupTest, ReturnOnTheWelcomePageFollowsTheEarlierInstallation) {
+    // The package is of day 45000; each row first installs it as released
+    // on another day, as the earlier installation.
+    struct Case {
+        const char* name;
+        bool portableToo; // install mode 1: Components stands for Portable
+        const char* earlierDay;
+        setup::TWelcomeButtonId button;
+        TWizardPage after; // Welcome: the window closed
+    } cases[] = {
+        {"newer package", false, "44000", setup::wbInstall, TWizardPage::Licence},
+        {"same package", false, "45000", setup::wbComponents, TWizardPage::Components},
+        {"older package", false, "46000", setup::wbExit, TWizardPage::Welcome},
+        {"same package, portable allowed", true, "45000", setup::wbInstall, TWizardPage::Licence},
+        {"older package, portable allowed", true, "46000", setup::wbExit, TWizardPage::Welcome},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string json = c.portableToo ? WizardPackageJson() : NormalPackageJson();
+        InstallEarlier(sb_, json, c.earlierDay);
+        auto& form = Open(json);
+        QSignalSpy closed(&form, &TFormSetup::Closed);
+        QPushButton* wanted = form.WelcomeButton(c.button);
+        for (int b = 0; b < setup::wbCount; ++b) {
+            QPushButton* button = form.WelcomeButton(static_cast<setup::TWelcomeButtonId>(b));
+            EXPECT_EQ(button->isDefault(), button == wanted) << button->objectName().toStdString();
+        }
+        EXPECT_EQ(form.focusWidget(), wanted);
+        Shot(
+            (std::string("welcome-earlier-") + c.earlierDay + (c.portableToo ? "-p" : "")).c_str());
+        QTest::keyClick(form.focusWidget(), Qt::Key_Return);
+        QTest::qWait(20);
+        EXPECT_EQ(form.Flow().Page(), c.after);
+        EXPECT_EQ(closed.count(), c.after == TWizardPage::Welcome ? 1 : 0);
+        if (c.after == TWizardPage::Welcome)
+            continue;
+        // Back on the welcome page, Return does the same again.
+        Click(form.BtnBack());
+        EXPECT_EQ(form.focusWidget(), wanted);
+    }
+}
+
+TEST_F(FormSetupTest, PortablePageWithoutARemovableDriveSaysSoAndWhatToDo) {
+    sb_.drives = {FixedDrive(sb_.Path("root/disk"), "Data", std::uint64_t(3) << 30)};
+    struct Case {
+        const char* name;
+        bool allDrivesOption;
+        const char* note;
+    } cases[] = {
+        {"all drives may be shown", true,
+         "No removable drive was found. Tick \"Show all drives\" to install onto another drive."},
+        {"removable drives only", false,
+         "No removable drive was found. Connect one, then choose \"< Back\" and \"Portable\" "
+         "again."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messenger_.Records.clear();
+        std::string json = WizardPackageJson();
+        if (!c.allDrivesOption)
+            json.replace(json.find("\"allDrives\": 1"), 14, "\"allDrives\": 0");
+        auto& form = Open(json);
+        Click(form.WelcomeButton(setup::wbComponents));
+        ASSERT_EQ(form.Flow().Page(), TWizardPage::Portable);
+        auto* note = form.findChild<QLabel*>("LabelNoDrive");
+        ASSERT_NE(note, nullptr);
+        if (c.allDrivesOption) {
+            // Every drive is listed at first; the note shows once only the
+            // removable ones are asked for.
+            ASSERT_TRUE(form.CheckAllDrives()->isChecked());
+            EXPECT_EQ(form.ListDrive()->topLevelItemCount(), 1);
+            EXPECT_FALSE(note->isVisible());
+            form.CheckAllDrives()->setChecked(false);
+        }
+        EXPECT_FALSE(form.CheckAllDrives()->isChecked());
+        EXPECT_EQ(form.ListDrive()->topLevelItemCount(), 0);
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_EQ(note->text().toStdString(), c.note);
+        Shot(c.allDrivesOption ? "portable-no-removable" : "portable-no-removable-only");
+        Click(form.BtnProceed());
+        EXPECT_EQ(form.Flow().Page(), TWizardPage::Portable);
+        ASSERT_EQ(messenger_.Records.size(), 1u);
+        EXPECT_EQ(messenger_.Records[0].Caption, "Portable");
+        EXPECT_EQ(messenger_.Records[0].Text, c.note) << "what is missing, not \"Drive:\" alone";
+        if (c.allDrivesOption) {
+            form.CheckAllDrives()->setChecked(true);
+            EXPECT_FALSE(note->isVisible());
+            // A list with a drive but none chosen names the list to choose in.
+            form.ListDrive()->setCurrentItem(nullptr);
+            Click(form.BtnProceed());
+            ASSERT_EQ(messenger_.Records.size(), 2u);
+            EXPECT_EQ(messenger_.Records[1].Text,
+                      "No drive is chosen. Choose the drive to install onto in the list under "
+                      "\"Drive:\".");
+        }
+    }
 }
