@@ -172,8 +172,44 @@ TEST(FormatBar, BulletsSetIndentsAndTheFirstTab) {
         for (const auto& t : on.tabs)
             tabs.push_back(t.position);
         EXPECT_EQ(tabs, c.expectedTabs);
+        // Off again: the paragraph as it was.
         const rtf::ParaFormat off = BulletParagraph(on, false);
         EXPECT_FALSE(off.bullet);
-        EXPECT_EQ(off.leftIndent, on.leftIndent);
+        EXPECT_EQ(off, p);
+    }
+}
+
+// A bulleted paragraph read from a file does not say what it had before:
+// bullets off lets its following lines start where its first line does and
+// drops the tab stop that placed the text behind the bullet.
+TEST(FormatBar, BulletsOffWithoutTheFormerIndents) {
+    struct Case {
+        int leftIndent, firstIndent;
+        std::vector<int> tabs;
+        int expectedLeft, expectedFirst;
+        std::vector<int> expectedTabs;
+    };
+    const Case cases[] = {
+        {160, -160, {160}, 0, 0, {}},           // as bullets on made it
+        {560, -160, {560, 900}, 400, 0, {900}}, // the first line indented
+        {360, -360, {720}, 0, 0, {720}},        // a tab stop of its own stays
+        {200, 0, {}, 200, 0, {}},               // no hanging indent
+    };
+    for (const Case& c : cases) {
+        rtf::ParaFormat p;
+        p.bullet = true;
+        p.leftIndent = c.leftIndent;
+        p.firstIndent = c.firstIndent;
+        for (int t : c.tabs)
+            p.tabs.push_back({t});
+        const rtf::ParaFormat off = BulletParagraph(p, false);
+        EXPECT_FALSE(off.bullet);
+        EXPECT_EQ(off.leftIndent, c.expectedLeft) << c.leftIndent;
+        EXPECT_EQ(off.firstIndent, c.expectedFirst) << c.leftIndent;
+        std::vector<int> tabs;
+        for (const auto& t : off.tabs)
+            tabs.push_back(t.position);
+        EXPECT_EQ(tabs, c.expectedTabs) << c.leftIndent;
+        EXPECT_FALSE(off.beforeBullet);
     }
 }
