@@ -3,6 +3,7 @@
 // of the built help file and a dialog's Help button its own page of the
 // program's help.
 #include <QAction>
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 #include <chrono>
@@ -67,6 +68,43 @@ TEST_F(HelpPagesTest, ShowHelpFileOpensTheCurrentTopicsPage) {
     window.Actions().Action("ActionProjectShowHelpFile")->trigger();
     EXPECT_EQ(Recorded(),
               "file:" + (folder.Path() / "guide.chm").string() + "#xchm:/html/" + page + "\n");
+    EXPECT_TRUE(messenger.Records.empty());
+}
+
+// F1 in the main window does what Show Help File does, wherever the focus
+// is: the editor, the topic grid, the properties bar. In a dialog it opens
+// the dialog's page of the program's own help.
+TEST_F(HelpPagesTest, F1InTheMainWindowOpensTheCurrentTopicsPage) {
+    auto& window = MakeForm();
+    OpenFourTopics();
+    helpproject::TBrindlewovenProject& project = window.Context().Project();
+    project.FileName = (folder.Path() / "guide.bwv").string();
+    project.Compiler = helpproject::THelpCompiler::HtmlHelp;
+    platform::WriteFileAtomic(folder.Path() / "guide.chm", "built");
+    platform::WriteFileAtomic(folder.Path() / "Brindlewoven.chm", "built");
+    window.HelpActions().SetHelpFolder(folder.Path());
+    window.Context().TopicEditor().GoToTopicID(20);
+    const std::string page = project.FindTopic(20)->GetHtmlFileName() + ".htm";
+    QApplication::setActiveWindow(&window);
+    for (const char* name : {"RichEdit", "Grid", "EditKeywords"}) {
+        SCOPED_TRACE(name);
+        auto* widget = window.findChild<QWidget*>(name);
+        ASSERT_NE(widget, nullptr);
+        widget->setFocus();
+        QTest::keyClick(widget, Qt::Key_F1);
+        EXPECT_EQ(Recorded(),
+                  "file:" + (folder.Path() / "guide.chm").string() + "#xchm:/html/" + page + "\n");
+    }
+    editor::ui::TFootnoteForm dialog(&window);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QWidget* field = dialog.findChild<QWidget*>("EditTitle");
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_F1);
+    EXPECT_EQ(Recorded(), "file:" + (folder.Path() / "Brindlewoven.chm").string() +
+                              "#xchm:/html/bw" +
+                              std::to_string(editor::ui::TFootnoteForm::kHelpContext) + ".htm\n");
     EXPECT_TRUE(messenger.Records.empty());
 }
 
