@@ -144,6 +144,29 @@ TEST_F(FormatBarTest, CommandsFormatTheSelection) {
     EXPECT_FALSE(view.text.Document().CharFormatAt(4).bold);
 }
 
+namespace {
+
+// A paragraph's indents and tab stops, in twips.
+rtf::ParaFormat Indented(int leftIndent, int firstIndent, const std::vector<int>& tabs,
+                         bool bullet) {
+    rtf::ParaFormat p;
+    p.bullet = bullet;
+    p.leftIndent = leftIndent;
+    p.firstIndent = firstIndent;
+    for (int t : tabs)
+        p.tabs.push_back({t});
+    return p;
+}
+
+std::vector<int> TabPositions(const rtf::ParaFormat& p) {
+    std::vector<int> tabs;
+    for (const auto& t : p.tabs)
+        tabs.push_back(t.position);
+    return tabs;
+}
+
+} // namespace
+
 TEST(FormatBar, BulletsSetIndentsAndTheFirstTab) {
     struct Case {
         int leftIndent, firstIndent; // twips
@@ -159,19 +182,12 @@ TEST(FormatBar, BulletsSetIndentsAndTheFirstTab) {
         {400, 0, {}, 560, -160, {560}},    // first line indented 20 points
     };
     for (const Case& c : cases) {
-        rtf::ParaFormat p;
-        p.leftIndent = c.leftIndent;
-        p.firstIndent = c.firstIndent;
-        for (int t : c.tabs)
-            p.tabs.push_back({t});
+        const rtf::ParaFormat p = Indented(c.leftIndent, c.firstIndent, c.tabs, false);
         const rtf::ParaFormat on = BulletParagraph(p, true);
         EXPECT_TRUE(on.bullet);
         EXPECT_EQ(on.leftIndent, c.expectedLeft);
         EXPECT_EQ(on.firstIndent, c.expectedFirst);
-        std::vector<int> tabs;
-        for (const auto& t : on.tabs)
-            tabs.push_back(t.position);
-        EXPECT_EQ(tabs, c.expectedTabs);
+        EXPECT_EQ(TabPositions(on), c.expectedTabs);
         // Off again: the paragraph as it was.
         const rtf::ParaFormat off = BulletParagraph(on, false);
         EXPECT_FALSE(off.bullet);
@@ -196,20 +212,12 @@ TEST(FormatBar, BulletsOffWithoutTheFormerIndents) {
         {200, 0, {}, 200, 0, {}},               // no hanging indent
     };
     for (const Case& c : cases) {
-        rtf::ParaFormat p;
-        p.bullet = true;
-        p.leftIndent = c.leftIndent;
-        p.firstIndent = c.firstIndent;
-        for (int t : c.tabs)
-            p.tabs.push_back({t});
-        const rtf::ParaFormat off = BulletParagraph(p, false);
+        const rtf::ParaFormat off =
+            BulletParagraph(Indented(c.leftIndent, c.firstIndent, c.tabs, true), false);
         EXPECT_FALSE(off.bullet);
         EXPECT_EQ(off.leftIndent, c.expectedLeft) << c.leftIndent;
         EXPECT_EQ(off.firstIndent, c.expectedFirst) << c.leftIndent;
-        std::vector<int> tabs;
-        for (const auto& t : off.tabs)
-            tabs.push_back(t.position);
-        EXPECT_EQ(tabs, c.expectedTabs) << c.leftIndent;
+        EXPECT_EQ(TabPositions(off), c.expectedTabs) << c.leftIndent;
         EXPECT_FALSE(off.beforeBullet);
     }
 }

@@ -4,7 +4,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -30,6 +29,7 @@
 #include "editor/ui/spellactions.h"
 #include "form_support.h"
 #include "helpproject/brindlewovenproject.h"
+#include "helpproject/writers/commandoutput_support.h"
 #include "platform/fileio.h"
 #include "platform/tempfolder.h"
 #include "unitparser/ui/parserform.h"
@@ -39,6 +39,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace editor::ui;
+using helpproject::testing::CommandOutput;
 
 const int kContexts[] = {
     editor::kHelpContentsContext, editor::kHelpHowToContext, TFootnoteForm::kHelpContext,
@@ -81,25 +82,12 @@ TEST_F(ProgramHelpProjectTest, TheProgramMakesAPageForEveryContext) {
         EXPECT_TRUE(fs::is_regular_file(web / editor::TProgramHelp::PageName(context))) << context;
 }
 
-std::string RunCapture(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return out;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, n);
-    ::pclose(pipe);
-    return out;
-}
-
 // The help file the program makes of its project, as the build makes it
 // (chmcmd as the HTML Help compiler), opens with a contents tree and an
 // index: the file names both, the tree has its books and reaches every
 // page, and every page has an index keyword.
 TEST_F(ProgramHelpProjectTest, TheMadeHelpFileHasContentsAndIndex) {
-    if (RunCapture("command -v chmcmd chmls").empty())
+    if (CommandOutput("command -v chmcmd chmls").empty())
         GTEST_SKIP() << "chmcmd and chmls (fp-utils) are not installed";
     platform::TempFolder scratch{"bwhelp"};
     const fs::path copy = scratch.Path() / "Brindlewoven.bwv";
@@ -110,14 +98,14 @@ TEST_F(ProgramHelpProjectTest, TheMadeHelpFileHasContentsAndIndex) {
     ASSERT_TRUE(fs::is_regular_file(chm));
     const std::string quoted = "'" + chm.string() + "'";
 
-    const std::string system = RunCapture("chmls printsystem " + quoted);
+    const std::string system = CommandOutput("chmls printsystem " + quoted);
     EXPECT_NE(system.find("Contents file from [options]  :Brindlewoven.hhc"), std::string::npos)
         << system;
     EXPECT_NE(system.find("Index file from [options]     :Brindlewoven.hhk"), std::string::npos)
         << system;
     auto extract = [&](const char* name) {
         const fs::path to = scratch.Path() / name;
-        RunCapture("chmls extract " + quoted + " /" + name + " '" + to.string() + "'");
+        CommandOutput("chmls extract " + quoted + " /" + name + " '" + to.string() + "'");
         return fs::exists(to) ? platform::ReadFileBytes(to) : std::string();
     };
     const std::string contents = extract("Brindlewoven.hhc");
