@@ -44,11 +44,40 @@ TFormatBarState MirrorFormat(const TSelectionFormat& format, const rtf::ParaForm
     return state;
 }
 
+namespace {
+
+// Bullets off: what the paragraph had before they went on. A bulleted
+// paragraph read from a file does not say: its following lines go back to
+// where its first line stands, and the tab stop that placed the text behind
+// the bullet goes.
+rtf::ParaFormat::Unbulleted UnbulletedLayout(const rtf::ParaFormat& paragraph) {
+    if (paragraph.beforeBullet)
+        return *paragraph.beforeBullet;
+    rtf::ParaFormat::Unbulleted layout{paragraph.firstIndent, paragraph.leftIndent, paragraph.tabs};
+    if (!paragraph.bullet || paragraph.firstIndent >= 0)
+        return layout;
+    layout.leftIndent = paragraph.leftIndent + paragraph.firstIndent;
+    layout.firstIndent = 0;
+    if (!layout.tabs.empty() && layout.tabs.front().position == paragraph.leftIndent)
+        layout.tabs.erase(layout.tabs.begin());
+    return layout;
+}
+
+} // namespace
+
 rtf::ParaFormat BulletParagraph(const rtf::ParaFormat& paragraph, bool on) {
     rtf::ParaFormat result = paragraph;
     result.bullet = on;
-    if (!on)
+    if (!on) {
+        const rtf::ParaFormat::Unbulleted before = UnbulletedLayout(paragraph);
+        result.firstIndent = before.firstIndent;
+        result.leftIndent = before.leftIndent;
+        result.tabs = before.tabs;
+        result.beforeBullet.reset();
         return result;
+    }
+    result.beforeBullet =
+        rtf::ParaFormat::Unbulleted{paragraph.firstIndent, paragraph.leftIndent, paragraph.tabs};
     // In points, as the editor's paragraph attributes give them: the first
     // line's indent from the margin, the other lines' indent from the first.
     const int first = rtf::TwipsToPoints(paragraph.leftIndent + paragraph.firstIndent);

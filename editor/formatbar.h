@@ -45,7 +45,9 @@ TFormatBarState MirrorFormat(const TSelectionFormat& format, const rtf::ParaForm
                              std::size_t selectionLength);
 
 // Bullets on: the numbering and the indents and first tab stop a bulleted
-// paragraph needs. Bullets off: the numbering only.
+// paragraph needs; the paragraph keeps what it had. Bullets off: the
+// indents and tab stops it had before bullets went on (none for a plain
+// paragraph).
 rtf::ParaFormat BulletParagraph(const rtf::ParaFormat& paragraph, bool on);
 
 class IFormatBarView {

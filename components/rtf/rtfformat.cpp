@@ -48,9 +48,18 @@ std::size_t ParaFormatHash::operator()(const ParaFormat& f) const {
     for (int v :
          {f.firstIndent, f.leftIndent, f.rightIndent, f.spaceBefore, f.spaceAfter, f.lineSpacing})
         mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(v)));
-    for (const TabStop& tab : f.tabs)
-        mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(tab.position)) << 16 |
-            static_cast<std::uint64_t>(tab.kind) << 8 | static_cast<std::uint64_t>(tab.leader));
+    auto mixTabs = [&mix](const std::vector<TabStop>& tabs) {
+        for (const TabStop& tab : tabs)
+            mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(tab.position)) << 16 |
+                static_cast<std::uint64_t>(tab.kind) << 8 | static_cast<std::uint64_t>(tab.leader));
+    };
+    mixTabs(f.tabs);
+    if (f.beforeBullet) {
+        mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(f.beforeBullet->firstIndent)) |
+            static_cast<std::uint64_t>(static_cast<std::uint32_t>(f.beforeBullet->leftIndent))
+                << 32);
+        mixTabs(f.beforeBullet->tabs);
+    }
     return static_cast<std::size_t>(h);
 }
 
@@ -105,8 +114,10 @@ void ApplyParaFormat(ParaFormat& to, const ParaFormat& from, std::uint32_t mask)
         if (to.tabs.size() > kMaxTabStops)
             to.tabs.resize(kMaxTabStops);
     }
-    if (mask & kParaBullet)
+    if (mask & kParaBullet) {
         to.bullet = from.bullet;
+        to.beforeBullet = from.beforeBullet;
+    }
     if (mask & kParaKeepNext)
         to.keepNext = from.keepNext;
 }

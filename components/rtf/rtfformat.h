@@ -2,6 +2,7 @@
 // Character and paragraph formats of the document model, with the masks that
 // say which of their members an edit applies.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,18 @@ struct ParaFormat {
     bool bullet = false;              // "\pn...\pnlvlblt" or a "\pntext" with the middle dot
     bool keepNext = false;            // "\keepn"
 
+    // What the paragraph had before the editor turned its bullets on, for
+    // turning them off again. It goes with the paragraph's format while the
+    // text is edited (a paragraph made by Enter takes it too); RTF neither
+    // reads nor writes it, so a text loaded from a file has none.
+    struct Unbulleted {
+        int firstIndent = 0;
+        int leftIndent = 0;
+        std::vector<TabStop> tabs;
+        bool operator==(const Unbulleted&) const = default;
+    };
+    std::optional<Unbulleted> beforeBullet;
+
     bool operator==(const ParaFormat&) const = default;
 };
 
@@ -119,7 +132,7 @@ enum ParaMask : std::uint32_t {
     kParaSpaceAfter = 1u << 5,
     kParaLineSpacing = 1u << 6,
     kParaTabs = 1u << 7,
-    kParaBullet = 1u << 8,
+    kParaBullet = 1u << 8, // with what the paragraph had before its bullets
     kParaKeepNext = 1u << 9,
     kParaAll = (1u << 10) - 1,
 };

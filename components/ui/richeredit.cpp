@@ -890,6 +890,12 @@ void TRicherEdit::keyPressEvent(QKeyEvent* event) {
         InsertParagraph();
         return;
     }
+    if (!isReadOnly() && event->key() == Qt::Key_Y && event->modifiers() == Qt::ControlModifier) {
+        // Ctrl+Y redoes the last edit undone, as Ctrl+Z undoes it, whatever
+        // the desktop's own redo key is.
+        redo();
+        return;
+    }
     const QString text = event->text();
     if (!isReadOnly() && !text.isEmpty() && text.at(0).isPrint() && !FitsAnsi(text)) {
         // The topic text cannot hold it: say so at the caret.
@@ -908,17 +914,23 @@ void TRicherEdit::InsertParagraph() {
     cursor.beginEditBlock();
     if (cursor.hasSelection())
         cursor.removeSelectedText();
-    // Both halves keep the paragraph mark's format; it is what text typed
-    // into the empty one takes. A code's hidden text, a field or an object
-    // before the caret is no format for it.
+    // Text typed after Enter goes on in the format at the caret, the one the
+    // formatting bar shows (also one just chosen for typing): the new
+    // paragraph's mark takes it. A code's hidden text, a field or an object
+    // before the caret is no format for it. In the empty first paragraph of
+    // a table cell the caret stands on the cell's own format, not on a mark:
+    // the mark is kept beside it.
+    QTextCharFormat mark = cursor.charFormat();
     const QVariant cellMark = cursor.blockFormat().property(kQtCellMarkFormat);
-    QTextCharFormat mark = cellMark.isValid() ? cellMark.value<QTextFormat>().toCharFormat()
-                                              : cursor.blockCharFormat();
+    if (cellMark.isValid() && cursor.block().length() == 1 && mark == cursor.blockCharFormat())
+        mark = cellMark.value<QTextFormat>().toCharFormat();
     for (int property : {int(kQtHidden), int(kQtFieldId), int(kQtFieldInstruction),
                          int(kQtObjectRtf), int(QTextFormat::ObjectType)})
         mark.clearProperty(property);
     cursor.insertBlock(cursor.blockFormat(), mark);
     cursor.endEditBlock();
+    // Also where the caret stands before the rest of a split paragraph.
+    cursor.setCharFormat(mark);
     setTextCursor(cursor);
     ensureCursorVisible();
 }

@@ -20,7 +20,8 @@
 // underline is drawn as two lines.
 //
 // Tables show as tables (see rtfqtdocument.h); Tab and Shift+Tab move
-// between their cells, Ctrl+Tab still leaves the control.
+// between their cells, Ctrl+Tab still leaves the control. Ctrl+Y redoes
+// what Ctrl+Z undid.
 //
 // A long text set while the control is shown is laid out a screen first:
 // the paragraphs past the first screen wait, hidden from the layout, until
@@ -177,7 +178,8 @@ private:
     // previous cell; past the last or first cell, out of the table.
     // False outside tables.
     bool MoveToNeighbourCell(bool backwards);
-    // Enter: one new paragraph every time, of the paragraph it is split from.
+    // Enter: one new paragraph every time, of the paragraph it is split from;
+    // what is typed next takes the format at the caret.
     void InsertParagraph();
     void PaintMarks(QPainter& painter, const QRect& area);
     int LineTop(int line) const; // in document coordinates

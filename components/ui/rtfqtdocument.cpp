@@ -1087,6 +1087,9 @@ QTextBlockFormat ToQtBlockFormat(const rtf::ParaFormat& format) {
     qt.setProperty(kQtTabs, EncodeTabs(format.tabs));
     if (format.keepNext)
         qt.setProperty(kQtKeepNext, true);
+    if (const auto& before = format.beforeBullet)
+        qt.setProperty(kQtBeforeBullet, QVariantList{before->firstIndent, before->leftIndent,
+                                                     QVariant(EncodeTabs(before->tabs))});
     return qt;
 }
 
@@ -1110,6 +1113,9 @@ rtf::ParaFormat FromQtBlock(const QTextBlock& block) {
     if (format.tabs.size() > rtf::kMaxTabStops)
         format.tabs.resize(rtf::kMaxTabStops);
     format.keepNext = qt.boolProperty(kQtKeepNext);
+    if (const QVariantList before = qt.property(kQtBeforeBullet).toList(); before.size() == 3)
+        format.beforeBullet = rtf::ParaFormat::Unbulleted{before[0].toInt(), before[1].toInt(),
+                                                          DecodeTabs(before[2].toList())};
     return format;
 }
 

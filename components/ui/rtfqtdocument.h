@@ -63,6 +63,7 @@ enum RtfQtProperty : int {
     kQtLineSpacingMultiple, // bool
     kQtTabs,                // QVariantList of (position, kind, leader) triples
     kQtKeepNext,            // bool
+    kQtBeforeBullet,        // QVariantList (first indent, left indent, tabs as kQtTabs)
     kQtCellMarkFormat,      // QTextCharFormat of the paragraph mark of a cell's first block
     // the root frame
     kQtDefaultFormat, // QTextCharFormat of the document's default font

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
@@ -87,6 +88,11 @@ void ScrollPages(QWidget& window) {
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // Only the height scrolls: the pages keep their width whole, with
+        // the scroll bar beside them.
+        scroll->setMinimumWidth(
+            pages->minimumSizeHint().width() +
+            scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll));
         if (QLayoutItem* old = holder->layout()->replaceWidget(pages, scroll)) {
             delete old;
             scroll->setWidget(pages);
@@ -142,8 +148,16 @@ void FitWindowToScreen(QWidget& window) {
         window.layout() ? window.layout()->totalMinimumSize() : window.minimumSizeHint();
     if (least.height() > room.height() || least.width() > room.width()) {
         ScrollPages(window);
-        if (QLayout* layout = window.layout())
+        if (QLayout* layout = window.layout()) {
             layout->activate();
+            // A window that fixed its own width keeps room for the pages
+            // and their scroll bar, as far as the screen has it.
+            const int needed = std::min(layout->totalMinimumSize().width(), room.width());
+            if (window.minimumWidth() < needed)
+                window.setMinimumWidth(needed);
+            if (window.maximumWidth() < needed)
+                window.setMaximumWidth(needed);
+        }
     }
     QSize size = window.size().boundedTo(room).expandedTo(window.minimumSize());
     if (size != window.size())

@@ -14,7 +14,7 @@ namespace editor::ui {
 
 namespace {
 
-constexpr int kSmallestBox = 60; // a box narrower than this shows nothing useful
+constexpr int kSmallestBox = TBarSizing::kSmallestBox;
 
 // The bar's shown items, left to right.
 std::vector<QWidget*> ShownItems(const QToolBar& bar) {
@@ -148,6 +148,10 @@ TBarSizing* TBarSizing::ShareText(QToolBar& bar, QWidget& fontBox, QWidget& styl
         if (separators > 2)
             fixed.push_back(static_cast<int>(separators - 2) * separator);
         const TTextBarWidths widths = TextBarWidths(bar.width(), separator, fixed);
+        // The style box on a line of its own (a narrow window) leaves all
+        // of the bar to the font box.
+        if (styleBox.parentWidget() != &bar)
+            return SetWidth(fontBox, std::max(widths.Font + widths.Macro, kSmallestBox));
         const bool font = SetWidth(fontBox, std::max(widths.Font, kSmallestBox));
         return SetWidth(styleBox, std::max(widths.Macro, kSmallestBox)) || font;
     });

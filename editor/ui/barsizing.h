@@ -19,6 +19,9 @@ class TBarSizing : public QObject {
     Q_OBJECT
 
 public:
+    // A box narrower than this shows nothing useful.
+    static constexpr int kSmallestBox = 60;
+
     // The properties bar's boxes, left to right: keywords, A keywords,
     // browse sequence, build tag, status. `sixthColumns` tells whether the
     // columns take a sixth of the bar instead of a fifth.

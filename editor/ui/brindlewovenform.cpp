@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QDockWidget>
 #include <QFile>
+#include <QFontComboBox>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -49,6 +50,7 @@
 #include "editor/ui/shgeditorcommands.h"
 #include "editor/ui/spellactions.h"
 #include "editor/ui/textbar.h"
+#include "editor/ui/textbarwrap.h"
 #include "editor/ui/textcommands.h"
 #include "editor/ui/textstylecombo.h"
 #include "editor/ui/topicclipboardactions.h"
@@ -264,8 +266,13 @@ void TBrindlewovenForm::BuildTextBar() {
     formatBarWidget_->setIconSize(QSize(16, 16));
     insertToolBar(helpToolBar_, formatBarWidget_);
     insertToolBarBreak(helpToolBar_);
-    formatBarWidget_->addSeparator();
+    QAction* styleSeparator = formatBarWidget_->addSeparator();
+    const int styleStart = static_cast<int>(formatBarWidget_->actions().size());
     styleCombo_ = FillTextBar(*formatBarWidget_, context_, *actions_, *this);
+    const QList<QAction*> barActions = formatBarWidget_->actions();
+    new TTextBarWrap(*this, *formatBarWidget_, *helpToolBar_, *styleSeparator,
+                     {barActions.begin() + styleStart, barActions.end()},
+                     *formatBarWidget_->ComboFont(), *styleCombo_);
     connect(formatBarWidget_, &ui::TFormatBarWidget::SelectionPresenceChanged, this,
             &TBrindlewovenForm::SelectionPresenceChanged);
 }

@@ -185,6 +185,21 @@ void TProjectActions::BindActions() {
         helpproject::ShowBuiltHelp(context_.Project(), topic ? topic->Number : 0, *viewer_,
                                    [this] { make_->MakeHelpFile(true); });
     });
+    // F1 in the window, wherever the focus is (editor, grid, property bar),
+    // shows the help file being written at the current topic, as Show Help
+    // File does. Each dialog is a window of its own, where F1 opens the
+    // dialog's page of the program's own help; so does the Find and Replace
+    // window, a tool window whose keys would otherwise meet this one.
+    auto* helpKey = new QAction(&widgets_.Window);
+    helpKey->setObjectName("ShowBuiltHelpKey");
+    helpKey->setShortcut(QKeySequence(Qt::Key_F1));
+    widgets_.Window.addAction(helpKey);
+    connect(helpKey, &QAction::triggered, actions.Action("ActionProjectShowHelpFile"),
+            &QAction::trigger);
+    connect(qApp, &QApplication::focusChanged, helpKey, [helpKey, &window = widgets_.Window] {
+        QWidget* active = QApplication::activeWindow();
+        helpKey->setEnabled(active == &window || qobject_cast<QDockWidget*>(active));
+    });
 }
 
 void TProjectActions::ProjectOptions(bool fromCode) {

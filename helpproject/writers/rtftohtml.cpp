@@ -729,14 +729,11 @@ private:
                     : rtf::TwipsToPoints(tabs[tabIndex_].position - tabs[tabIndex_ - 1].position);
         width -= FirstIndent(p);
         ++tabIndex_;
-        std::string span;
-        if (hanging_ < 0) {
-            span = "<SPAN STYLE=\"margin-left=" + std::to_string(hanging_) + "pt;" + indentReset_ +
-                   "width: " + std::to_string(width) + "pt\">";
-            hanging_ += width;
-        } else {
-            span = "<SPAN STYLE=\"" + indentReset_ + "width: " + std::to_string(width) + "pt\">";
-        }
+        // The paragraph's text-indent already puts its first line where it
+        // begins: a margin on the span would move the first cell once more,
+        // into the margin.
+        const std::string span =
+            "<SPAN STYLE=\"" + indentReset_ + "width: " + std::to_string(width) + "pt\">";
         line_.insert(std::min(cellStart_, line_.size()), span);
         line_ += " ";
         spanOpen_ = true;
@@ -757,21 +754,19 @@ private:
         std::string s = p.bullet ? "<UL" : "<P";
         s += " STYLE=\"margin-top:0;margin-bottom:0;";
         if (l != 0 && !p.bullet) {
-            s += "text-indent=" + std::to_string(-l) + "pt;";
-            hanging_ = -l;
-            indentReset_ = "text-indent=0pt;";
+            s += "text-indent:" + std::to_string(-l) + "pt;";
+            indentReset_ = "text-indent:0pt;";
         } else {
-            hanging_ = 0;
             indentReset_.clear();
         }
         if (f + l >= 1 || p.bullet)
-            s += "margin-left=" + std::to_string(f + l) + "pt;";
+            s += "margin-left:" + std::to_string(f + l) + "pt;";
         if (r > 0)
-            s += "margin-right=" + std::to_string(r) + "pt;";
+            s += "margin-right:" + std::to_string(r) + "pt;";
         if (p.alignment == rtf::Alignment::Right)
-            s += "text-align=right";
+            s += "text-align:right";
         else if (p.alignment == rtf::Alignment::Center)
-            s += "text-align=center";
+            s += "text-align:center";
         s += "\">";
         if (p.bullet)
             s += "<LI>";
@@ -869,7 +864,6 @@ private:
     bool rulePending_ = false; // the non-scrolling region's rule is to come
     size_t cellStart_ = 0;
     size_t tabIndex_ = 0;
-    int hanging_ = 0;
     std::string indentReset_;
 };
 

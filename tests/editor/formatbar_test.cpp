@@ -144,6 +144,29 @@ TEST_F(FormatBarTest, CommandsFormatTheSelection) {
     EXPECT_FALSE(view.text.Document().CharFormatAt(4).bold);
 }
 
+namespace {
+
+// A paragraph's indents and tab stops, in twips.
+rtf::ParaFormat Indented(int leftIndent, int firstIndent, const std::vector<int>& tabs,
+                         bool bullet) {
+    rtf::ParaFormat p;
+    p.bullet = bullet;
+    p.leftIndent = leftIndent;
+    p.firstIndent = firstIndent;
+    for (int t : tabs)
+        p.tabs.push_back({t});
+    return p;
+}
+
+std::vector<int> TabPositions(const rtf::ParaFormat& p) {
+    std::vector<int> tabs;
+    for (const auto& t : p.tabs)
+        tabs.push_back(t.position);
+    return tabs;
+}
+
+} // namespace
+
 TEST(FormatBar, BulletsSetIndentsAndTheFirstTab) {
     struct Case {
         int leftIndent, firstIndent; // twips
@@ -159,21 +182,42 @@ TEST(FormatBar, BulletsSetIndentsAndTheFirstTab) {
         {400, 0, {}, 560, -160, {560}},    // first line indented 20 points
     };
     for (const Case& c : cases) {
-        rtf::ParaFormat p;
-        p.leftIndent = c.leftIndent;
-        p.firstIndent = c.firstIndent;
-        for (int t : c.tabs)
-            p.tabs.push_back({t});
+        const rtf::ParaFormat p = Indented(c.leftIndent, c.firstIndent, c.tabs, false);
         const rtf::ParaFormat on = BulletParagraph(p, true);
         EXPECT_TRUE(on.bullet);
         EXPECT_EQ(on.leftIndent, c.expectedLeft);
         EXPECT_EQ(on.firstIndent, c.expectedFirst);
-        std::vector<int> tabs;
-        for (const auto& t : on.tabs)
-            tabs.push_back(t.position);
-        EXPECT_EQ(tabs, c.expectedTabs);
+        EXPECT_EQ(TabPositions(on), c.expectedTabs);
+        // Off again: the paragraph as it was.
         const rtf::ParaFormat off = BulletParagraph(on, false);
         EXPECT_FALSE(off.bullet);
-        EXPECT_EQ(off.leftIndent, on.leftIndent);
+        EXPECT_EQ(off, p);
+    }
+}
+
+// A bulleted paragraph read from a file does not say what it had before:
+// bullets off lets its following lines start where its first line does and
+// drops the tab stop that placed the text behind the bullet.
+TEST(FormatBar, BulletsOffWithoutTheFormerIndents) {
+    struct Case {
+        int leftIndent, firstIndent;
+        std::vector<int> tabs;
+        int expectedLeft, expectedFirst;
+        std::vector<int> expectedTabs;
+    };
+    const Case cases[] = {
+        {160, -160, {160}, 0, 0, {}},           // as bullets on made it
+        {560, -160, {560, 900}, 400, 0, {900}}, // the first line indented
+        {360, -360, {720}, 0, 0, {720}},        // a tab stop of its own stays
+        {200, 0, {}, 200, 0, {}},               // no hanging indent
+    };
+    for (const Case& c : cases) {
+        const rtf::ParaFormat off =
+            BulletParagraph(Indented(c.leftIndent, c.firstIndent, c.tabs, true), false);
+        EXPECT_FALSE(off.bullet);
+        EXPECT_EQ(off.leftIndent, c.expectedLeft) << c.leftIndent;
+        EXPECT_EQ(off.firstIndent, c.expectedFirst) << c.leftIndent;
+        EXPECT_EQ(TabPositions(off), c.expectedTabs) << c.leftIndent;
+        EXPECT_FALSE(off.beforeBullet);
     }
 }

@@ -23,6 +23,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <initializer_list>
 #include <limits>
 
@@ -408,6 +409,12 @@ void TContentsForm::BuildContentsPage(QWidget* page) {
     undoRow->addStretch(1);
     undoRow->addWidget(checkSubFollow_);
 
+    // The tree shows a good part of the contents also where the page has to
+    // scroll to fit a small screen.
+    constexpr int kLeastRows = 8;
+    listCnt_->setMinimumHeight(
+        kLeastRows * std::max(TContentsListView::kItemHeight, listCnt_->fontMetrics().height()) +
+        2 * listCnt_->frameWidth());
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(listCnt_, 1);
     layout->addLayout(buttons);
@@ -776,6 +783,8 @@ void TContentsForm::SetGridVisible(bool visible) {
         setMaximumWidth(std::max(designedWidth_, static_cast<int>(kGridMaxWidth * scale)));
         if (width() < kGridNarrowWidth * scale)
             resize(static_cast<int>(kGridWideWidth * scale), height());
+        // Wider, but still on the screen.
+        components::ui::FitWindowToScreen(*this);
         btnGrid_->setText("<<");
     } else {
         grid_->hide();

@@ -737,16 +737,30 @@ TEST_F(RicherEditFirstScreen, ATableFurtherDownLaysOutTheWholeText) {
 }
 
 // Every Enter makes one paragraph, also in an empty one (where QTextEdit's
-// own Enter only resets the formats), and text typed into the new one takes
-// the format of the paragraph it was split from: on screen as stored.
+// own Enter only resets the formats), of the paragraph format it was split
+// from, and text typed into the new one takes the character format at the
+// caret before Enter (a code's hidden text aside): on screen as stored.
 TEST_F(RicherEdit, EveryEnterMakesOneParagraphOfItsParagraphsFormat) {
     struct TCase {
         const char* Name;
         std::string Body;
         std::function<void(TRicherEdit&)> Place; // the caret
         std::string Stored;                      // the paragraphs from the one split on
+        int Size = 10;                           // of the text typed, in points
+        std::uint32_t Color = rtf::kWindowTextColor;
     };
     const auto end = [](TRicherEdit& e) { QTest::keyClick(&e, Qt::Key_End, Qt::ControlModifier); };
+    const std::string bullet = "{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf0\\pnindent0}";
+    // Shift+Home, 14 points and red for the line, End.
+    const auto formatTheLine = [](TRicherEdit& e) {
+        QTest::keyClick(&e, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(&e, Qt::Key_Home, Qt::ShiftModifier);
+        rtf::CharFormat bigRed;
+        bigRed.size = 28;
+        bigRed.color = rtf::Color::Rgb(255, 0, 0);
+        e.SetSelAttributes(bigRed, rtf::kCharSize | rtf::kCharColor);
+        QTest::keyClick(&e, Qt::Key_End);
+    };
     const TCase cases[] = {
         {"end of the topic", "\\pard\\fs28\\b Title\\fs20\\b0\\par\r\n\\pard Last line.\\par", end,
          "\\pard Last line.\\par\r\n\\pard\\par\r\n\\pard\\par\r\n\\pard Zed\\par }"},
@@ -770,6 +784,18 @@ TEST_F(RicherEdit, EveryEnterMakesOneParagraphOfItsParagraphsFormat) {
          "\\trowd\\cellx2000\\cellx4000\\pard\\intbl\\fs20 A\\cell "
          "B\\cell\\row\r\n\\pard\\fs20\\par",
          end, "\\row\r\n\\pard\\par\r\n\\pard\\par\r\n\\pard\\par\r\n\\pard Zed\\par }"},
+        {"after a format chosen for the line", "\\pard\\fs20 Big red line\\par", formatTheLine,
+         "\\fs28\\cf1 Big red "
+         "line\\fs20\\cf0\\par\r\n\\pard\\fs28\\cf1\\par\r\n\\pard\\par\r\n\\pard "
+         "Zed\\par }",
+         14, 0x0000FF},
+        {"in a bulleted paragraph", "\\pard\\fi-160\\li160\\tx160" + bullet + "\\fs20 Item\\par",
+         end,
+         "\\pard\\fi-160\\li160\\tx160{\\pntext\\f1\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{"
+         "\\pntxtb\\'b7}}Zed\\par }"},
+        {"after a plain paragraph below a list",
+         "\\pard\\fi-160\\li160\\tx160" + bullet + "\\fs20 Item\\par\r\n\\pard Back\\par", end,
+         "\\pard Back\\par\r\n\\pard\\par\r\n\\pard\\par\r\n\\pard Zed\\par }"},
     };
     Show(400, 300);
     for (const TCase& c : cases) {
@@ -781,12 +807,13 @@ TEST_F(RicherEdit, EveryEnterMakesOneParagraphOfItsParagraphsFormat) {
             QTest::keyClick(&edit, Qt::Key_Return);
             EXPECT_EQ(edit.document()->blockCount(), blocks + enter);
         }
-        EXPECT_EQ(edit.textCursor().charFormat().fontPointSize(), 10);
+        EXPECT_EQ(edit.textCursor().charFormat().fontPointSize(), c.Size);
         QTest::keyClicks(&edit, "Zed");
         const QTextBlock typed = edit.textCursor().block();
         EXPECT_TRUE(typed.text().startsWith("Zed"));
+        EXPECT_EQ(edit.GetSelAttributes().color.ToTColor(), c.Color);
         for (QTextBlock::iterator it = typed.begin(); !it.atEnd(); ++it) {
-            EXPECT_EQ(it.fragment().charFormat().fontPointSize(), 10);
+            EXPECT_EQ(it.fragment().charFormat().fontPointSize(), c.Size);
             EXPECT_FALSE(it.fragment().charFormat().fontWeight() > QFont::Normal);
             EXPECT_FALSE(it.fragment().charFormat().boolProperty(kQtHidden));
         }

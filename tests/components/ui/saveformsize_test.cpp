@@ -113,11 +113,14 @@ TEST(FitWindowToScreen, WindowsAndDialogsOpenInsideTheWorkArea) {
             EXPECT_EQ(window.geometry(), c.Asked);
     }
 
+    // The dialog fixed its width for pages that did not scroll; scrolling,
+    // they stay whole beside their scroll bar.
     QDialog dialog;
+    dialog.setFixedWidth(240);
     auto* layout = new QVBoxLayout(&dialog);
     auto* pages = new QTabWidget(&dialog);
     auto* page = new QWidget;
-    page->setMinimumHeight(area.height() * 2);
+    page->setMinimumSize(240, area.height() * 2);
     pages->addTab(page, "General");
     layout->addWidget(pages);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
@@ -129,8 +132,11 @@ TEST(FitWindowToScreen, WindowsAndDialogsOpenInsideTheWorkArea) {
     const QRect ok(buttons->button(QDialogButtonBox::Ok)->mapToGlobal(QPoint(0, 0)),
                    buttons->button(QDialogButtonBox::Ok)->size());
     EXPECT_TRUE(area.contains(ok)) << ok.y();
-    EXPECT_NE(qobject_cast<QScrollArea*>(pages->parentWidget()->parentWidget()), nullptr);
+    auto* scroll = qobject_cast<QScrollArea*>(pages->parentWidget()->parentWidget());
+    ASSERT_NE(scroll, nullptr);
     EXPECT_EQ(pages->widget(0), page); // the pages stay where they were
+    EXPECT_GE(scroll->viewport()->width(), pages->minimumSizeHint().width());
+    EXPECT_GE(page->width(), 240);
 }
 
 } // namespace

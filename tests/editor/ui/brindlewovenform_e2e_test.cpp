@@ -1,6 +1,7 @@
 // A person's walk through the main window: open the sample project, pick a
 // topic in the grid, type, link to another topic, save, and find it all in
 // the file when the project is opened again.
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QSpinBox>
@@ -156,6 +157,47 @@ TEST_F(BrindlewovenFormE2ETest, EnterTwiceAtTheEndOfATopicKeepsItsSize) {
     };
     EXPECT_NE(page.find("Zed line"), std::string::npos) << page;
     EXPECT_EQ(sizeBefore("Zed line"), sizeBefore("that come with the timer")) << page;
+}
+
+// In the topic editor Ctrl+Z undoes typing and Ctrl+Y brings it back; an
+// edit after an undo ends what could be redone. The window's own keys stay
+// its own: Ctrl+Shift+Z still undoes the changes to the topic.
+TEST_F(BrindlewovenFormE2ETest, CtrlYRedoesWhatCtrlZUndid) {
+    editor::ui::TBrindlewovenForm& window = MakeForm();
+    QApplication::setActiveWindow(&window);
+    ASSERT_FALSE(window.RunCommandLine({file.string()}).Quit);
+    components::ui::TRicherEdit& edit = window.RichEdit();
+    edit.setFocus();
+    QTest::keyClick(&edit, Qt::Key_End, Qt::ControlModifier);
+    const std::string before = edit.GetText();
+    QTest::keyClicks(&edit, "Zed");
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QTest::keyClicks(&edit, "Quux");
+    const std::string typed = edit.GetText();
+    ASSERT_NE(typed, before);
+
+    QTest::keyClick(&edit, Qt::Key_Z, Qt::ControlModifier);
+    const std::string undone = edit.GetText();
+    EXPECT_NE(undone, typed);
+    QTest::keyClick(&edit, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(edit.GetText(), typed);
+    // Undone all the way and redone all the way.
+    for (int i = 0; i < 20; ++i)
+        QTest::keyClick(&edit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(edit.GetText(), before);
+    for (int i = 0; i < 20; ++i)
+        QTest::keyClick(&edit, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(edit.GetText(), typed);
+
+    QTest::keyClick(&edit, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClicks(&edit, "!");
+    const std::string edited = edit.GetText();
+    QTest::keyClick(&edit, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(edit.GetText(), edited) << "nothing to redo after a new edit";
+
+    QTest::keyClick(&edit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(edit.GetText(), before) << "the topic as last stored";
+    EXPECT_TRUE(window.Actions().Action("ActionTopicRedoCurrent")->isEnabled());
 }
 
 } // namespace

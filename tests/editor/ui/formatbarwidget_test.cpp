@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "components/ui/messenger_support.h"
 #include "components/ui/richeredit.h"
 #include "editor/defaulttextstyles.h"
@@ -181,6 +183,74 @@ TEST_F(FormatBarWidget, ARefusedSizeGivesWayToTheSizeInEffect) {
     QTest::keyClick(bar->SpinFontSize(), Qt::Key_Up);
     EXPECT_EQ(bar->SpinFontSize()->value(), 99);
     EXPECT_EQ(CharAt(2).size, 99 * 2);
+}
+
+// A person's steps at the bar with Enter between them: a list ended with
+// Bullet leaves no bullet indent in the paragraph it ended on nor in those
+// after it, and a line given a size and colour goes on in them after Enter.
+TEST_F(FormatBarWidget, EnterGoesOnInWhatTheBarShows) {
+    edit->LoadFromStrings(
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs20 Intro\\par}"});
+    auto type = [this](const char* text) {
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClicks(edit, text);
+    };
+    QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Return);
+    Press(bar->ActionTextBullet());
+    QTest::keyClicks(edit, "one");
+    type("two");
+    QTest::keyClick(edit, Qt::Key_Return);
+    Press(bar->ActionTextBullet());
+    EXPECT_FALSE(bar->ActionTextBullet()->isChecked());
+    QTest::keyClicks(edit, "Back to normal");
+    type("Big red line");
+    QTest::keyClick(edit, Qt::Key_Home, Qt::ShiftModifier);
+    bar->ComboColor()->setFocus();
+    for (int i = 0; i < 10; ++i) // red is the eleventh entry
+        QTest::keyClick(bar->ComboColor(), Qt::Key_Down);
+    bar->SpinFontSize()->setFocus();
+    QTest::keyClick(bar->SpinFontSize(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(bar->SpinFontSize(), "14");
+    QTest::keyClick(bar->SpinFontSize(), Qt::Key_Return);
+    QTest::keyClick(edit, Qt::Key_End);
+    EXPECT_EQ(bar->SpinFontSize()->value(), 14);
+    EXPECT_EQ(bar->ComboColor()->currentIndex(), 10);
+    type("Next");
+    EXPECT_EQ(bar->SpinFontSize()->value(), 14);
+
+    const rtf::RtfDocument document = edit->GetDocument();
+    std::map<std::string, const rtf::Paragraph*> byText;
+    for (const rtf::Paragraph& p : document.Paragraphs())
+        byText[p.text] = &p;
+    for (const char* item : {"one", "two"}) {
+        ASSERT_TRUE(byText.count(item)) << item;
+        const rtf::ParaFormat& format = document.ParaFormatOf(*byText[item]);
+        EXPECT_TRUE(format.bullet) << item;
+        EXPECT_EQ(format.leftIndent, 160) << item;
+        EXPECT_EQ(format.firstIndent, -160) << item;
+    }
+    for (const char* plain : {"Back to normal", "Big red line", "Next"}) {
+        ASSERT_TRUE(byText.count(plain)) << plain;
+        const rtf::ParaFormat& format = document.ParaFormatOf(*byText[plain]);
+        EXPECT_FALSE(format.bullet) << plain;
+        EXPECT_EQ(format.leftIndent, 0) << plain;
+        EXPECT_EQ(format.firstIndent, 0) << plain;
+        EXPECT_TRUE(format.tabs.empty()) << plain;
+    }
+    const rtf::Paragraph& next = *byText["Next"];
+    ASSERT_FALSE(next.runs.empty());
+    for (const rtf::Run& run : next.runs) {
+        EXPECT_EQ(document.FormatOf(run).size, 28);
+        EXPECT_EQ(document.FormatOf(run).color.ToTColor(), kRed);
+    }
+    std::vector<std::string> lines;
+    edit->SaveToStrings(lines);
+    std::string stored;
+    for (const std::string& line : lines)
+        stored += line + "\n";
+    EXPECT_EQ(stored.find("\\fi-160\\li160\\tx160 Back"), std::string::npos) << stored;
+    EXPECT_EQ(stored.find("\\fi-160", stored.find("Back to normal")), std::string::npos) << stored;
 }
 
 // With nothing selected a format goes to what is typed next: no change yet.

@@ -3,6 +3,7 @@
 // of the built help file and a dialog's Help button its own page of the
 // program's help.
 #include <QAction>
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 #include <chrono>
@@ -49,6 +50,19 @@ protected:
         return text;
     }
 
+    // Four topics in guide.bwv of the folder, made into guide.chm, topic
+    // `number` in the editor: what the viewer is given to show it.
+    std::string BuiltHelpAt(editor::ui::TBrindlewovenForm& window, int number) {
+        OpenFourTopics();
+        helpproject::TBrindlewovenProject& project = window.Context().Project();
+        project.FileName = (folder.Path() / "guide.bwv").string();
+        project.Compiler = helpproject::THelpCompiler::HtmlHelp;
+        platform::WriteFileAtomic(folder.Path() / "guide.chm", "built");
+        window.Context().TopicEditor().GoToTopicID(number);
+        return "file:" + (folder.Path() / "guide.chm").string() + "#xchm:/html/" +
+               project.FindTopic(number)->GetHtmlFileName() + ".htm\n";
+    }
+
     platform::TempFolder folder{"bwhelppages"};
     fs::path record = folder.Path() / "viewer-arguments";
     projecttest::TEnvScope path;
@@ -56,17 +70,39 @@ protected:
 
 TEST_F(HelpPagesTest, ShowHelpFileOpensTheCurrentTopicsPage) {
     auto& window = MakeForm();
-    OpenFourTopics();
-    helpproject::TBrindlewovenProject& project = window.Context().Project();
-    project.FileName = (folder.Path() / "guide.bwv").string();
-    project.Compiler = helpproject::THelpCompiler::HtmlHelp;
-    platform::WriteFileAtomic(folder.Path() / "guide.chm", "built");
-    window.Context().TopicEditor().GoToTopicID(30);
-    const std::string page = project.FindTopic(30)->GetHtmlFileName() + ".htm";
-
+    const std::string shown = BuiltHelpAt(window, 30);
     window.Actions().Action("ActionProjectShowHelpFile")->trigger();
-    EXPECT_EQ(Recorded(),
-              "file:" + (folder.Path() / "guide.chm").string() + "#xchm:/html/" + page + "\n");
+    EXPECT_EQ(Recorded(), shown);
+    EXPECT_TRUE(messenger.Records.empty());
+}
+
+// F1 in the main window does what Show Help File does, wherever the focus
+// is: the editor, the topic grid, the properties bar. In a dialog it opens
+// the dialog's page of the program's own help.
+TEST_F(HelpPagesTest, F1InTheMainWindowOpensTheCurrentTopicsPage) {
+    auto& window = MakeForm();
+    const std::string shown = BuiltHelpAt(window, 20);
+    platform::WriteFileAtomic(folder.Path() / "Brindlewoven.chm", "built");
+    window.HelpActions().SetHelpFolder(folder.Path());
+    QApplication::setActiveWindow(&window);
+    for (const char* name : {"RichEdit", "Grid", "EditKeywords"}) {
+        SCOPED_TRACE(name);
+        auto* widget = window.findChild<QWidget*>(name);
+        ASSERT_NE(widget, nullptr);
+        widget->setFocus();
+        QTest::keyClick(widget, Qt::Key_F1);
+        EXPECT_EQ(Recorded(), shown);
+    }
+    editor::ui::TFootnoteForm dialog(&window);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QWidget* field = dialog.findChild<QWidget*>("EditTitle");
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_F1);
+    EXPECT_EQ(Recorded(), "file:" + (folder.Path() / "Brindlewoven.chm").string() +
+                              "#xchm:/html/bw" +
+                              std::to_string(editor::ui::TFootnoteForm::kHelpContext) + ".htm\n");
     EXPECT_TRUE(messenger.Records.empty());
 }
 

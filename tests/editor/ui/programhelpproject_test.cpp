@@ -29,6 +29,7 @@
 #include "editor/ui/spellactions.h"
 #include "form_support.h"
 #include "helpproject/brindlewovenproject.h"
+#include "helpproject/writers/commandoutput_support.h"
 #include "platform/fileio.h"
 #include "platform/tempfolder.h"
 #include "unitparser/ui/parserform.h"
@@ -38,6 +39,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace editor::ui;
+using helpproject::testing::CommandOutput;
 
 const int kContexts[] = {
     editor::kHelpContentsContext, editor::kHelpHowToContext, TFootnoteForm::kHelpContext,
@@ -78,6 +80,59 @@ TEST_F(ProgramHelpProjectTest, TheProgramMakesAPageForEveryContext) {
     EXPECT_TRUE(messenger.Records.empty());
     for (int context : kContexts)
         EXPECT_TRUE(fs::is_regular_file(web / editor::TProgramHelp::PageName(context))) << context;
+}
+
+// The help file the program makes of its project, as the build makes it
+// (chmcmd as the HTML Help compiler), opens with a contents tree and an
+// index: the file names both, the tree has its books and reaches every
+// page, and every page has an index keyword.
+TEST_F(ProgramHelpProjectTest, TheMadeHelpFileHasContentsAndIndex) {
+    if (CommandOutput("command -v chmcmd chmls").empty())
+        GTEST_SKIP() << "chmcmd and chmls (fp-utils) are not installed";
+    platform::TempFolder scratch{"bwhelp"};
+    const fs::path copy = scratch.Path() / "Brindlewoven.bwv";
+    fs::copy_file(HelpProject(), copy);
+    auto& window = MakeForm();
+    EXPECT_EQ(window.RunCommandLine({copy.string(), "/chtml", "/q"}).ExitCode, 0);
+    const fs::path chm = scratch.Path() / "Brindlewoven.chm";
+    ASSERT_TRUE(fs::is_regular_file(chm));
+    const std::string quoted = "'" + chm.string() + "'";
+
+    const std::string system = CommandOutput("chmls printsystem " + quoted);
+    EXPECT_NE(system.find("Contents file from [options]  :Brindlewoven.hhc"), std::string::npos)
+        << system;
+    EXPECT_NE(system.find("Index file from [options]     :Brindlewoven.hhk"), std::string::npos)
+        << system;
+    auto extract = [&](const char* name) {
+        const fs::path to = scratch.Path() / name;
+        CommandOutput("chmls extract " + quoted + " /" + name + " '" + to.string() + "'");
+        return fs::exists(to) ? platform::ReadFileBytes(to) : std::string();
+    };
+    const std::string contents = extract("Brindlewoven.hhc");
+    const std::string index = extract("Brindlewoven.hhk");
+    for (const char* book : {"Getting started", "The editor and formatting", "Links and popups",
+                             "Pictures", "Keywords and the index", "Contents and browse sequences",
+                             "Making help files", "Importing", "Component help", "Spelling",
+                             "The link protocol", "The command line", "Setup"})
+        EXPECT_NE(contents.find("<PARAM NAME=\"Name\" VALUE=\"" + std::string(book) + "\">"),
+                  std::string::npos)
+            << book;
+    helpproject::TBrindlewovenProject project;
+    project.LoadFromFile(HelpProject().string(), nullptr);
+    int pages = 0;
+    for (const auto& topic : project.Topics()) {
+        ++pages;
+        const std::string local = "VALUE=\"html/bw" + std::to_string(topic->Number) + ".htm\"";
+        EXPECT_NE(contents.find(local), std::string::npos) << topic->Title << " in the contents";
+        EXPECT_NE(index.find(local), std::string::npos) << topic->Title << " in the index";
+        EXPECT_FALSE(topic->KKeywords.empty()) << topic->Title;
+    }
+    // The pages a newcomer looks for.
+    for (const char* title :
+         {"The Editor and Formatting", "Undo and Redo", "Links and Popups", "The Topic Grid"})
+        EXPECT_NE(contents.find("VALUE=\"" + std::string(title) + "\""), std::string::npos)
+            << title;
+    EXPECT_GE(pages, 35);
 }
 
 // The help is made from its source by mkhelpproject; the project in the

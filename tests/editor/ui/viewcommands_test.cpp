@@ -168,6 +168,58 @@ TEST_F(ViewCommandsTest, TextBarSharesItsFreeWidthBetweenFontAndStyleBoxes) {
     EXPECT_LE(apply->geometry().right(), window.TextBar()->width());
 }
 
+// A window too narrow for the whole text bar (a small screen at a large
+// scale) shows the style box and its commands at the start of the help tool
+// bar's line, whole and named as on the bar, rather than behind the bar's
+// overflow button; wide again, they are back on the bar. Hiding the bar
+// hides them too.
+TEST_F(ViewCommandsTest, ANarrowWindowKeepsTheStyleCommandsInSight) {
+    auto& window = MakeForm();
+    window.show();
+    editor::ui::TTextStyleCombo& style = window.StyleCombo();
+    QAction* const commands[] = {style.ActionMacroAdd(), style.ActionMacroDel(),
+                                 style.ActionMacroChange(), style.ActionMacroApply()};
+    auto holder = [&](QAction* action) -> QToolBar* {
+        for (QToolBar* bar : window.findChildren<QToolBar*>())
+            if (QWidget* button = bar->widgetForAction(action); button && button->isVisible())
+                return bar;
+        return nullptr;
+    };
+    auto inSight = [&] {
+        for (QAction* action : commands) {
+            QToolBar* bar = holder(action);
+            if (!bar)
+                return false;
+            if (bar->widgetForAction(action)->geometry().right() > bar->width())
+                return false;
+        }
+        return style.isVisible() && style.width() > 0;
+    };
+    // As narrow as the window goes, the grid hidden.
+    window.Actions().Action("ActionViewGrid")->trigger();
+    window.resize(400, 600);
+    QTest::qWait(0);
+    ASSERT_LT(window.width(), 700);
+    ASSERT_TRUE(inSight());
+    QToolBar* line = holder(style.ActionMacroChange());
+    EXPECT_NE(line, window.TextBar());
+    EXPECT_EQ(window.toolBarBreak(window.HelpToolBar()), false) << "no line of its own";
+    auto* change = qobject_cast<QToolButton*>(line->widgetForAction(style.ActionMacroChange()));
+    ASSERT_NE(change, nullptr);
+    EXPECT_EQ(change->text(), "Change");
+    window.Actions().Action("ActionViewTextBar")->trigger();
+    EXPECT_FALSE(style.isVisible());
+    window.Actions().Action("ActionViewTextBar")->trigger();
+    EXPECT_TRUE(inSight());
+
+    window.resize(1200, 800);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.width() == 1200; }));
+    QTest::qWait(0);
+    EXPECT_TRUE(inSight());
+    for (QAction* action : commands)
+        EXPECT_EQ(holder(action), window.TextBar());
+}
+
 } // namespace
 } // namespace editortest
 

@@ -4,6 +4,7 @@
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <set>
@@ -83,6 +84,12 @@ void CheckElements(xmlNodePtr node, std::vector<std::string>& problems) {
         }
         if ((name == "img" || name == "area") && !xmlHasProp(node, BAD_CAST "alt"))
             problems.push_back(At(line, "<" + name + "> without ALT text"));
+        if (xmlChar* style = xmlGetProp(node, BAD_CAST "style")) {
+            const std::string text = reinterpret_cast<const char*>(style);
+            xmlFree(style);
+            if (!CssDeclarations(text))
+                problems.push_back(At(line, "<" + name + "> STYLE \"" + text + "\" is no CSS"));
+        }
         if (name == "li") {
             const std::string parent = node->parent && node->parent->name
                                            ? reinterpret_cast<const char*>(node->parent->name)
@@ -143,7 +150,53 @@ void CheckEndTags(const std::string& page, std::vector<std::string>& problems) {
             problems.push_back(At(at, "<" + name + "> never closed"));
 }
 
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool IsKeyword(std::string_view text) {
+    return !text.empty() && std::isalpha(static_cast<unsigned char>(text.front())) &&
+           std::all_of(text.begin(), text.end(), [](char c) {
+               return std::islower(static_cast<unsigned char>(c)) || c == '-';
+           });
+}
+
+bool IsLength(std::string_view text) {
+    if (!text.empty() && text.front() == '-')
+        text.remove_prefix(1);
+    std::size_t digits = 0;
+    while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits])))
+        ++digits;
+    if (digits == 0)
+        return false;
+    const std::string_view unit = text.substr(digits);
+    return unit.empty() || unit == "pt" || unit == "px" || unit == "em" || unit == "%";
+}
+
 } // namespace
+
+std::optional<std::map<std::string, std::string>> CssDeclarations(std::string_view style) {
+    std::map<std::string, std::string> declarations;
+    std::size_t at = 0;
+    while (at < style.size()) {
+        const std::size_t end = std::min(style.find(';', at), style.size());
+        const std::string_view declaration = style.substr(at, end - at);
+        at = end + 1;
+        const std::size_t colon = declaration.find(':');
+        if (colon == std::string_view::npos)
+            return std::nullopt;
+        const std::string_view property = Trimmed(declaration.substr(0, colon));
+        const std::string_view value = Trimmed(declaration.substr(colon + 1));
+        if (!IsKeyword(property) || !(IsLength(value) || IsKeyword(value)) ||
+            !declarations.emplace(property, value).second)
+            return std::nullopt;
+    }
+    return declarations;
+}
 
 std::vector<std::string> HtmlPageProblems(const std::string& page) {
     std::vector<std::string> problems;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "commandoutput_support.h"
 #include "helpproject/brindlewovenproject.h"
 #include "helpproject/build/chmcmdadapter.h"
 #include "helpproject/textstylemacro.h"
@@ -18,18 +19,7 @@ using helpproject::TBrindlewovenProject;
 
 namespace {
 
-std::string RunCapture(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, n);
-    ::pclose(pipe);
-    return out;
-}
+using helpproject::testing::CommandOutput;
 
 fs::path TempFolder(const std::string& name) {
     const fs::path folder =
@@ -68,7 +58,7 @@ TEST(ChmcmdE2E, SampleCompilesWithEveryPageAndPicture) {
     EXPECT_GT(fs::file_size(folder / "sample.chm"), 0u);
     EXPECT_EQ(platform::ReadFileBytes(folder / "sample.log"), result.Log);
     const std::string listing =
-        RunCapture("chmls -n list '" + (folder / "sample.chm").string() + "'");
+        CommandOutput("chmls -n list '" + (folder / "sample.chm").string() + "'");
     int pages = 0;
     for (const auto& entry : fs::directory_iterator(folder / "html")) {
         ++pages;

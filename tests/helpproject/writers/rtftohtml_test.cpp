@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include "components/pcreregex.h"
@@ -179,7 +181,7 @@ TEST(RtfToHtml, BulletsAndTheMiddleDot) {
                                      bullet + "second\\par", "\\pard after\\par"},
                                     true);
     ASSERT_EQ(out.size(), 5u);
-    EXPECT_EQ(out[0], "<UL STYLE=\"margin-top:0;margin-bottom:0;margin-left=0pt;\"><LI>" + kFont +
+    EXPECT_EQ(out[0], "<UL STYLE=\"margin-top:0;margin-bottom:0;margin-left:0pt;\"><LI>" + kFont +
                           "a\xB7"
                           "b</FONT></LI>");
     EXPECT_EQ(out[1], "<LI>" + kFont + "second</FONT></LI></UL>");
@@ -349,12 +351,76 @@ TEST(RtfToHtml, TabSpansWithHangingIndent) {
     const TStringList out = Convert(
         {"\\pard\\li720\\fi-360\\tx1080\\tx2000\\f0\\fs20 one\\tab two\\tab three\\par"}, true);
     ASSERT_FALSE(out.empty());
-    EXPECT_EQ(out[0], "<P STYLE=\"margin-top:0;margin-bottom:0;text-indent=-18pt;"
-                      "margin-left=36pt;\"><SPAN STYLE=\"margin-left=-18pt;text-indent=0pt;"
-                      "width: 36pt\">" +
+    // The text-indent puts the first line 18 points in: the first cell
+    // starts there, with no margin of its own.
+    EXPECT_EQ(out[0], "<P STYLE=\"margin-top:0;margin-bottom:0;text-indent:-18pt;"
+                      "margin-left:36pt;\"><SPAN STYLE=\"text-indent:0pt;width: 36pt\">" +
                           kFont +
-                          "one  </FONT></span><SPAN STYLE=\"text-indent=0pt;width: 28pt\">" +
+                          "one  </FONT></span><SPAN STYLE=\"text-indent:0pt;width: 28pt\">" +
                           kFont + "two  </FONT></span>" + kFont + "three");
+}
+
+// Paragraph formats reach browsers and viewers as CSS they read: every
+// style text parses, and says what the ruler set.
+TEST(RtfToHtml, ParagraphFormatsAreValidCss) {
+    const std::string bullet = "{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf0\\pnindent0}";
+    const struct {
+        const char* name;
+        std::string body;
+        const char* element; // the element whose style says it
+        std::map<std::string, std::string> said;
+    } cases[] = {
+        {"indented 2 cm", "\\pard\\li1140\\f0\\fs20 text\\par", "P", {{"margin-left", "57pt"}}},
+        {"a hanging indent",
+         "\\pard\\fi-160\\li160\\f0\\fs20 text\\par",
+         "P",
+         {{"text-indent", "-8pt"}, {"margin-left", "8pt"}}},
+        {"a first-line indent",
+         "\\pard\\fi360\\f0\\fs20 text\\par",
+         "P",
+         {{"text-indent", "18pt"}}},
+        {"a right indent, centred",
+         "\\pard\\ri400\\qc\\f0\\fs20 text\\par",
+         "P",
+         {{"margin-right", "20pt"}, {"text-align", "center"}}},
+        {"right-aligned", "\\pard\\qr\\f0\\fs20 text\\par", "P", {{"text-align", "right"}}},
+        {"a bullet",
+         "\\pard\\fi-160\\li160\\tx160" + bullet + "\\f0\\fs20 item\\par",
+         "UL",
+         {{"margin-left", "8pt"}}},
+        {"a tab after a hanging indent",
+         "\\pard\\fi-360\\li360\\tx360\\f0\\fs20 1.\\tab text\\par",
+         "SPAN",
+         {{"text-indent", "0pt"}, {"width", "18pt"}}},
+        {"an indented paragraph in a cell",
+         "\\trowd\\cellx2000\\cellx4000\\pard\\intbl\\li400\\f0\\fs20 A\\cell B\\cell\\row",
+         "P",
+         {{"margin-left", "20pt"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string html = Joined(Convert({c.body}, true));
+        EXPECT_EQ(helpproject::testing::HtmlBodyProblems(html), std::vector<std::string>{}) << html;
+        // Every style text of the element, parsed; the case's declarations
+        // stand in one of them.
+        bool found = false;
+        const std::string open = "<" + std::string(c.element) + " STYLE=\"";
+        for (auto at = html.find(open); at != std::string::npos; at = html.find(open, at + 1)) {
+            const auto start = at + open.size();
+            const std::string style = html.substr(start, html.find('"', start) - start);
+            const auto declarations = helpproject::testing::CssDeclarations(style);
+            ASSERT_TRUE(declarations) << style;
+            found = found || std::all_of(c.said.begin(), c.said.end(), [&](const auto& d) {
+                        const auto it = declarations->find(d.first);
+                        return it != declarations->end() && it->second == d.second;
+                    });
+        }
+        EXPECT_TRUE(found) << html;
+    }
+    // What a browser drops is told apart from what it reads.
+    EXPECT_FALSE(helpproject::testing::CssDeclarations("margin-top:0;margin-left=57pt;"));
+    EXPECT_FALSE(helpproject::testing::CssDeclarations("text-indent:-8pt;text-indent:0pt;"));
+    EXPECT_TRUE(helpproject::testing::CssDeclarations("margin-top:0;width: 28pt"));
 }
 
 TEST(RtfToHtml, RawHtmlAndRtfOnlyCodes) {
@@ -450,7 +516,7 @@ TEST(RtfToHtml, FirstKeepnBecomesARuleOutsideTheTextsTags) {
         {"a list item holds it",
          item,
          true,
-         {"<UL STYLE=\"margin-top:0;margin-bottom:0;margin-left=0pt;\"><LI>" + kFont +
+         {"<UL STYLE=\"margin-top:0;margin-bottom:0;margin-left:0pt;\"><LI>" + kFont +
               "one</FONT><HR></LI>",
           "<LI>" + kFont + "two", "</FONT>", "</LI></UL>"}},
         {"a list item holds it, line-break form",

@@ -1,12 +1,15 @@
 // Writes the program's own help project from its topic source: one topic
-// per help context, numbered by the context, saved through the project
-// file code.
+// per help context, numbered by the context, with its index keywords, and
+// the contents' books; saved through the project file code.
 //   mkhelpproject TOPICS.txt PROJECT.bwv
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "components/rtf/rtftokenizer.h"
 #include "helpproject/brindlewovenproject.h"
@@ -17,8 +20,33 @@ namespace {
 
 struct TSourceTopic {
     std::string Title;
+    std::string Keywords;
     std::vector<std::string> Paragraphs;
 };
+
+struct TSourceBook {
+    std::string Title;
+    std::vector<int> Topics;
+    int Line = 0;
+};
+
+// "= Title: 10 20 30"; false when the line is no book.
+bool ParseBook(const std::string& line, TSourceBook& book) {
+    const std::size_t colon = line.find(':');
+    if (line.rfind("= ", 0) != 0 || colon == std::string::npos || colon <= 2)
+        return false;
+    book.Title = line.substr(2, colon - 2);
+    std::istringstream numbers(line.substr(colon + 1));
+    int number = 0;
+    while (numbers >> number)
+        book.Topics.push_back(number);
+    return numbers.eof() && !book.Topics.empty();
+}
+
+int Fail(const char* file, int line, const char* what) {
+    std::fprintf(stderr, "mkhelpproject: %s:%d: %s\n", file, line, what);
+    return 1;
+}
 
 } // namespace
 
@@ -33,6 +61,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::map<int, TSourceTopic> topics;
+    std::vector<TSourceBook> books;
     TSourceTopic* current = nullptr;
     std::string line;
     int lineNumber = 0;
@@ -42,6 +71,14 @@ int main(int argc, char** argv) {
             line.pop_back();
         if (line.empty() || line[0] == '#')
             continue;
+        if (line[0] == '=') {
+            TSourceBook book;
+            if (!ParseBook(line, book))
+                return Fail(argv[1], lineNumber, "a book is \"= Title: numbers\"");
+            book.Line = lineNumber;
+            books.push_back(std::move(book));
+            continue;
+        }
         if (line[0] == '@') {
             const std::size_t space = line.find(' ');
             int number = 0;
@@ -57,13 +94,16 @@ int main(int argc, char** argv) {
             }
             current = &topics[number];
             current->Title = line.substr(space + 1);
+            if (!std::getline(in, line) || line.rfind("K: ", 0) != 0)
+                return Fail(argv[1], lineNumber + 1, "a topic's keywords follow its title");
+            ++lineNumber;
+            if (line.back() == '\r')
+                line.pop_back();
+            current->Keywords = line.substr(3);
             continue;
         }
-        if (!current) {
-            std::fprintf(stderr, "mkhelpproject: %s:%d: text before the first topic\n", argv[1],
-                         lineNumber);
-            return 1;
-        }
+        if (!current)
+            return Fail(argv[1], lineNumber, "text before the first topic");
         current->Paragraphs.push_back(line);
     }
 
@@ -90,8 +130,27 @@ int main(int argc, char** argv) {
             }
         }
         text.push_back("}");
-        project.AddTopic(number, source.Title)->SetText(text);
+        helpproject::TBrindlewovenTopic* topic = project.AddTopic(number, source.Title);
+        topic->SetText(text);
+        topic->KKeywords = source.Keywords;
     }
+    // Every topic stands in a book, so that the contents reach it.
+    std::set<int> inBooks;
+    for (const TSourceBook& book : books) {
+        project.ContentsLines.push_back("1 " + book.Title);
+        for (int number : book.Topics) {
+            const helpproject::TBrindlewovenTopic* topic = project.FindTopic(number);
+            if (!topic)
+                return Fail(argv[1], book.Line, "a book holds a topic that is not there");
+            project.ContentsLines.push_back("2 " + topic->Title + "=" + topic->TopicID);
+            inBooks.insert(number);
+        }
+    }
+    for (const auto& [number, source] : topics)
+        if (!inBooks.count(number)) {
+            std::fprintf(stderr, "mkhelpproject: topic %d stands in no book\n", number);
+            return 1;
+        }
     try {
         project.SaveToFile(argv[2], nullptr);
     } catch (const std::exception& error) {
