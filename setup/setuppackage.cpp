@@ -245,9 +245,8 @@ std::string TSetupPackage::InstallPackageFile(std::uint16_t fileIndex, const std
 
 void TSetupPackage::Close(const std::string& selfPath) {
     reader_.ClosePackage();
-    for (auto it = supportPaths_.rbegin(); it != supportPaths_.rend(); ++it)
-        if (!it->empty())
-            ::unlink(it->c_str());
+    // The support files lie in the temporary folder, which goes whole
+    // (through its descriptors where it has them).
     supportPaths_.clear();
     supportNames_.clear();
     if (temp_)
