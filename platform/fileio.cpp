@@ -211,11 +211,11 @@ std::size_t RemoveLeftoverFilesAt(int folderFd, const LeftoverTest& isLeftover,
         return 0;
     }
     const auto changedBefore = [&before](const struct stat& st) {
-        const auto changed = std::chrono::file_clock::from_sys(
-            std::chrono::system_clock::time_point(std::chrono::duration_cast<
-                                                  std::chrono::system_clock::duration>(
-                std::chrono::seconds(st.st_ctim.tv_sec) +
-                std::chrono::nanoseconds(st.st_ctim.tv_nsec))));
+        const auto changed =
+            std::chrono::file_clock::from_sys(std::chrono::system_clock::time_point(
+                std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                    std::chrono::seconds(st.st_ctim.tv_sec) +
+                    std::chrono::nanoseconds(st.st_ctim.tv_nsec))));
         return changed < before;
     };
     std::vector<std::string> names;
@@ -253,18 +253,30 @@ std::size_t RemoveLeftoverFilesAt(int folderFd, const LeftoverTest& isLeftover,
 
 std::size_t RemoveStaleTempFiles(const std::filesystem::path& target,
                                  std::filesystem::file_time_type before) {
-    const int folderFd =
-        ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folderFd = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0)
         return 0;
     const std::string prefix = TempPrefixFor(target);
     const std::size_t removed = RemoveLeftoverFilesAt(
-        folderFd, [&prefix](std::string_view name) { return IsUniqueFileName(name, prefix, ""); }, before);
+        folderFd, [&prefix](std::string_view name) { return IsUniqueFileName(name, prefix, ""); },
+        before);
     ::close(folderFd);
     return removed;
 }
 
 namespace {
+
+// The status of a file just opened; without it the file is closed and
+// PlatformError thrown.
+struct stat OpenedStatus(int fd, const std::filesystem::path& path) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        ThrowSystemError("Cannot read", path, err);
+    }
+    return st;
+}
 
 std::string FileKindText(mode_t mode) {
     if (S_ISDIR(mode))
@@ -300,12 +312,7 @@ int OpenRegularFileAt(int folderFd, const std::filesystem::path& path, std::stri
                                   "\" is a symbolic link, and no link is followed there");
         throw PlatformError(named + std::strerror(err));
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int err = errno;
-        ::close(fd);
-        ThrowSystemError("Cannot read", path, err);
-    }
+    const struct stat st = OpenedStatus(fd, path);
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
         throw UnusablePathError(named + "it is " + FileKindText(st.st_mode) +
@@ -660,12 +667,7 @@ std::string ReadRegularFile(const std::filesystem::path& path, std::uint64_t max
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         ThrowSystemError("Cannot open", path, errno);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int err = errno;
-        ::close(fd);
-        ThrowSystemError("Cannot read", path, err);
-    }
+    const struct stat st = OpenedStatus(fd, path);
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
         throw PlatformError(SystemErrorMessage("Cannot read", path, 0) + ": not a regular file");

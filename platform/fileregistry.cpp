@@ -352,8 +352,7 @@ private:
                 folderFd_ = OpenFolderBelow(confinedTo_, path_.parent_path(), false);
             } else {
                 CloseFolder();
-                folderFd_ =
-                    ::open(path_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                folderFd_ = ::open(path_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             }
         } catch (const std::exception&) {
             folderFd_ = -1;

@@ -150,8 +150,7 @@ TFolderRunLock::TFolderRunLock(int folderFd, const std::string& folder, const TW
     try {
         for (;;) {
             fd_ = ::openat(folderFd_, kFolderLockName,
-                           O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                           0644);
+                           O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
             if (fd_ < 0) {
                 if (errno == ELOOP)
                     throw platform::LinkedPathError("The lock file \"" + path +

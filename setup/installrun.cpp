@@ -1083,8 +1083,8 @@ void TInstallRun::EndLogSection() {
 void TInstallRun::LockAppFolder() {
     const TFd folder(targetFolders_->Open(appFolder_));
     std::optional<components::TProgressScope> step;
-    const std::string text = "Waiting for another setup to finish installing into " + appFolder_ +
-                             " ...";
+    const std::string text =
+        "Waiting for another setup to finish installing into " + appFolder_ + " ...";
     appLock_ = std::make_unique<TFolderRunLock>(folder.Get(), appFolder_, [&](double waited) {
         if (!step) {
             step.emplace(&messenger_, text, 0);

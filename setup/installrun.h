@@ -252,7 +252,7 @@ private:
     TFolderWait folderWait_;
     std::unique_ptr<TFolderRunLock> appLock_;
     std::filesystem::file_time_type runStart_;
-    std::string logProblem_;           // why the log could not be written
+    std::string logProblem_;            // why the log could not be written
     std::vector<std::string> created_;  // the files this run made new
     std::vector<std::string> replaced_; // the files it replaced
 

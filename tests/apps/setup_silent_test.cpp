@@ -270,17 +270,16 @@ TEST_F(SetupProcess, NothingBelowTheSandboxIsChangedByAFullPath) {
 })");
     // Calls that change a name: any path they are given below the sandbox
     // is one given whole.
-    const std::regex call(R"(^(?:\d+ +)?([a-z0-9_]+)\((.*)$)");
-    const std::regex quoted(R"("((?:[^"\\]|\\.)*)")");
-    const std::set<std::string> changing = {"creat",    "mkdir",     "mkdirat", "rename",
-                                            "renameat", "renameat2", "unlink",  "unlinkat",
-                                            "rmdir",    "link",      "linkat",  "symlink",
-                                            "symlinkat"};
+    const std::regex call(R"re(^(?:\d+ +)?([a-z0-9_]+)\((.*)$)re");
+    const std::regex quoted(R"re("((?:[^"\\]|\\.)*)")re");
+    const std::set<std::string> changing = {
+        "creat",    "mkdir", "mkdirat", "rename", "renameat", "renameat2", "unlink",
+        "unlinkat", "rmdir", "link",    "linkat", "symlink",  "symlinkat"};
     for (int run = 1; run <= 2; ++run) {
         const std::string trace = Path("trace" + std::to_string(run) + ".txt");
         ASSERT_EQ(Run("-f -qq -s 4096 -e trace=%file -o " + Quote(trace) + " " + Quote(kSetup) +
                           " " + Quote(Path("p.exe")) + " /silent",
-                      "strace"),
+                      "strace", "ASAN_OPTIONS=detect_leaks=0"), // no leak check under ptrace
                   0)
             << stderr_;
         std::ifstream lines(trace);
@@ -298,7 +297,8 @@ TEST_F(SetupProcess, NothingBelowTheSandboxIsChangedByAFullPath) {
                 continue;
             for (std::sregex_iterator it(arguments.begin(), arguments.end(), quoted), end;
                  it != end; ++it)
-                EXPECT_NE((*it)[1].str().rfind(Box() + "/", 0), 0u) << "run " << run << ": " << line;
+                EXPECT_NE((*it)[1].str().rfind(Box() + "/", 0), 0u)
+                    << "run " << run << ": " << line;
         }
         EXPECT_GT(calls, 100u) << "the trace holds the run";
     }

@@ -335,7 +335,6 @@ std::string MachineHive(const THostileBox& b) {
     return fs::exists(hive) ? ReadFile(hive) : std::string();
 }
 
-
 std::string MachineHivePath(const THostileBox& b) {
     return b.Roots().machineRegistry.string() + "/HKLM.reg";
 }
@@ -1146,8 +1145,8 @@ TEST(HostilePackage, ASilentRunWaitsForItsFolderOnlySoLong) {
                                       box.AppFolder()),
               std::string::npos)
         << box.silentMessages;
-    EXPECT_NE(box.silentMessages.find("Another setup is still installing into " +
-                                      box.AppFolder() + ": this one waited 1 seconds"),
+    EXPECT_NE(box.silentMessages.find("Another setup is still installing into " + box.AppFolder() +
+                                      ": this one waited 1 seconds"),
               std::string::npos)
         << box.silentMessages;
     EXPECT_FALSE(fs::exists(box.AppFolder() + "/a.txt"));
@@ -1210,9 +1209,8 @@ TEST(HostilePackage, DiskFullLeavesNoFilesThatNoLogNames) {
                  {box.AppFolder() + "/b.txt", std::string("No space left on device"),
                   "Cannot write the installation log " + box.AppFolder() + "/Cargon.log",
                   std::string("it was undone")})
-                EXPECT_NE(box.silentMessages.find(said), std::string::npos)
-                    << said << "\n"
-                    << box.silentMessages;
+                EXPECT_NE(box.silentMessages.find(said), std::string::npos) << said << "\n"
+                                                                            << box.silentMessages;
             EXPECT_FALSE(fs::exists(box.AppFolder() + "/a.txt")) << "made by the run, so undone";
             EXPECT_FALSE(fs::exists(box.AppFolder() + "/Cargon.log"));
             EXPECT_FALSE(fs::exists(box.Roots().windows.string() + "/RetraxalV.exe"));
