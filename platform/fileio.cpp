@@ -84,14 +84,13 @@ int TryCreateUniqueFileAt(int folderFd, const std::filesystem::path& folder,
             r /= 36;
         }
         name += suffix;
-        std::filesystem::path candidate = folder / name;
         // Relative to the folder's descriptor, only the new name itself is
         // looked up.
-        int fd = ::openat(folderFd, folderFd == AT_FDCWD ? candidate.c_str() : name.c_str(),
+        int fd = ::openat(folderFd, folderFd == AT_FDCWD ? (folder / name).c_str() : name.c_str(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                           static_cast<mode_t>(mode));
         if (fd >= 0) {
-            path = candidate;
+            path = folder / name;
             return fd;
         }
         if (errno != EEXIST) {

@@ -88,6 +88,35 @@ TTargetFolders::~TTargetFolders() {
     for (int fd : fds_)
         if (fd >= 0)
             ::close(fd);
+    if (heldFd_ >= 0)
+        ::close(heldFd_);
+}
+
+int TTargetFolders::Reach(const std::string& folder) {
+    const std::string path = NormalisePath(folder);
+    if (heldFd_ >= 0 && path == heldFolder_) {
+        // One look from the root: a link on the way is followed by it, but
+        // only the very folder held passes, and that is where the files go.
+        struct stat st {};
+        const int rootFd = fds_[lastRoot_];
+        if (heldBelow_.empty() ||
+            (::fstatat(rootFd, heldBelow_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+             S_ISDIR(st.st_mode) && st.st_dev == heldDevice_ && st.st_ino == heldInode_))
+            return heldFd_;
+    }
+    if (heldFd_ >= 0)
+        ::close(heldFd_);
+    heldFd_ = -1;
+    heldFd_ = Open(folder);
+    struct stat st {};
+    ::fstat(heldFd_, &st);
+    heldFolder_ = path;
+    const std::string& root = roots_[lastRoot_];
+    heldBelow_ =
+        path.size() <= root.size() ? std::string() : path.substr(root == "/" ? 1 : root.size() + 1);
+    heldDevice_ = st.st_dev;
+    heldInode_ = st.st_ino;
+    return heldFd_;
 }
 
 int TTargetFolders::Open(const std::string& folder) {

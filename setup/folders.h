@@ -49,6 +49,13 @@ public:
     // As OpenTargetFolder: the descriptor is the caller's to close.
     int Open(const std::string& folder);
 
+    // As Open, for a run that writes file after file into one folder: the
+    // descriptor stays this object's (the caller does not close it) until
+    // a call for another folder. Each call first makes sure the folder
+    // that the path leads to from the root is still the one held; when it
+    // is not, it is opened anew, which refuses a link on the way.
+    int Reach(const std::string& folder);
+
     // From now on, `firstOpen` is called with each folder (its descriptor
     // and its normal path) the first time Open opens it.
     using TFirstOpen = std::function<void(int fd, const std::string& folder)>;
@@ -64,6 +71,12 @@ private:
     // folder.
     std::string lastFolder_;
     std::size_t lastRoot_ = 0;
+    // The folder Reach holds, and which one it is.
+    int heldFd_ = -1;
+    std::string heldFolder_;
+    std::string heldBelow_; // its way from its root
+    unsigned long heldDevice_ = 0;
+    unsigned long heldInode_ = 0;
 };
 
 // Owns a descriptor; closes it when it goes.

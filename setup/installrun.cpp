@@ -476,12 +476,23 @@ void TInstallRun::Collect() {
 
 void TInstallRun::UpdateSharedCount(const TCopyData& data, bool existed) {
     const std::string name = NativeToPackageText(data.target, "The file name");
-    std::optional<std::uint32_t> stored;
-    try {
-        stored = registry_.ReadDword(RootKey::LocalMachine, kSharedDllsKey, name);
-    } catch (const std::exception&) {
-        return; // the key cannot be opened: no counts
+    // The counts are read once, as the files step begins (one look at the
+    // hive, not one a file); what this run writes is kept there too.
+    if (!sharedCounts_) {
+        sharedCounts_.emplace();
+        try {
+            for (const auto& value : registry_.ValueNames(RootKey::LocalMachine, kSharedDllsKey))
+                if (auto count = registry_.ReadDword(RootKey::LocalMachine, kSharedDllsKey, value))
+                    (*sharedCounts_)[value] = *count;
+        } catch (const std::exception&) {
+            sharedCountsUnreadable_ = true;
+        }
     }
+    if (sharedCountsUnreadable_)
+        return; // the key cannot be opened: no counts
+    std::optional<std::uint32_t> stored;
+    if (auto it = sharedCounts_->find(name); it != sharedCounts_->end())
+        stored = it->second;
     bool shared = data.shared;
     std::uint32_t count = 0;
     if (!stored) {
@@ -498,8 +509,10 @@ void TInstallRun::UpdateSharedCount(const TCopyData& data, bool existed) {
             count = std::max<std::uint32_t>(count, 1);
         }
     }
-    if (shared && (!stored || *stored != count))
+    if (shared && (!stored || *stored != count)) {
         registry_.WriteDword(RootKey::LocalMachine, kSharedDllsKey, name, count);
+        (*sharedCounts_)[name] = count;
+    }
 }
 
 void TInstallRun::CreateTargetFolder(const std::string& folder) {
@@ -538,13 +551,12 @@ void TInstallRun::InstallFiles() {
         if (!InstallOrGoOn(package_, messenger_, data.target, result_.errorAsked, [&] {
                 // Everything about this file happens in its folder as
                 // opened now from its root.
-                const TFd folder(targetFolders_->Open(FolderOf(data.target)));
+                const int folder = targetFolders_->Reach(FolderOf(data.target));
                 struct stat st {};
-                existed =
-                    ::fstatat(folder.Get(), LastStep(data.target), &st, AT_SYMLINK_NOFOLLOW) == 0;
-                if (KeepsExistingTarget(data.target, existed, data.replaceRule, file, folder.Get()))
+                existed = ::fstatat(folder, LastStep(data.target), &st, AT_SYMLINK_NOFOLLOW) == 0;
+                if (KeepsExistingTarget(data.target, existed, data.replaceRule, file, folder))
                     Advance(file.size);
-                else if (InstallFile(data, existed, folder.Get()))
+                else if (InstallFile(data, existed, folder))
                     NoteWritten(data.target, existed);
             })) {
             if (targets_[data.fileIndex] == data.target)

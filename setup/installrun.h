@@ -10,7 +10,9 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -252,6 +254,9 @@ private:
     TFolderWait folderWait_;
     std::unique_ptr<TFolderRunLock> appLock_;
     std::filesystem::file_time_type runStart_;
+    // The shared-file counts, read as the files step begins.
+    std::optional<std::map<std::string, std::uint32_t, TNoCaseLess>> sharedCounts_;
+    bool sharedCountsUnreadable_ = false;
     std::string logProblem_;            // why the log could not be written
     std::vector<std::string> created_;  // the files this run made new
     std::vector<std::string> replaced_; // the files it replaced

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -114,26 +115,36 @@ void TTargetWriter::Write(const void* data, std::size_t count) {
 std::string TTargetWriter::Finish(const TDeferRename& deferRename) {
     if (fd_ < 0)
         Fail("the file is closed");
-    // A file replaced keeps its mode; a new one has that of a new file.
-    struct stat target {};
-    const bool replaces =
-        ::fstatat(folderFd_, AtName(target_), &target, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(target.st_mode);
     const bool program = LooksLikeProgram(head_);
-    if (replaces || program) {
+    if (program) {
         struct stat written {};
-        if (::fstat(fd_, &written) != 0)
-            Fail(platform::SystemErrorMessage("Cannot write", target_, errno));
-        unsigned mode = (replaces ? target.st_mode : written.st_mode) & 07777;
-        if (program)
-            mode = ProgramMode(mode);
-        if (mode != (written.st_mode & 07777) && ::fchmod(fd_, mode) != 0)
+        if (::fstat(fd_, &written) != 0 || ::fchmod(fd_, ProgramMode(written.st_mode & 07777)) != 0)
             Fail(platform::SystemErrorMessage("Cannot set the permissions of", target_, errno));
     }
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0)
         Fail(platform::SystemErrorMessage("Cannot write", target_, errno));
+    // Most targets are new: put in place, only where nothing is, in one call.
+    if (::renameat2(folderFd_, AtName(tempPath_), folderFd_, AtName(target_), RENAME_NOREPLACE) ==
+        0) {
+        tempPath_.clear();
+        return {};
+    }
+    // Something is there (or the file system cannot say so in that call):
+    // a file replaced keeps its mode, the executable bits added for a
+    // program.
+    struct stat target {};
+    if (::fstatat(folderFd_, AtName(target_), &target, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(target.st_mode)) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        const unsigned written = program ? ProgramMode(0666 & ~mask) : (0666 & ~mask);
+        const unsigned mode =
+            program ? ProgramMode(target.st_mode & 07777) : (target.st_mode & 07777);
+        if (mode != written && ::fchmodat(folderFd_, AtName(tempPath_), mode, 0) != 0)
+            Fail(platform::SystemErrorMessage("Cannot set the permissions of", target_, errno));
+    }
     if (::renameat(folderFd_, AtName(tempPath_), folderFd_, AtName(target_)) == 0) {
         tempPath_.clear();
         return {};
