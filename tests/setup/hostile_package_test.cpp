@@ -398,6 +398,10 @@ std::function<void(const THostileBox&)> FifoAt(std::string (*path)(const THostil
     };
 }
 
+std::string EarlierLogPath(const THostileBox& b) {
+    return b.Box() + "/elsewhere/Cargon.log";
+}
+
 std::string PendingListPath(const THostileBox& b) {
     return b.Roots().pendingRenames.string();
 }
@@ -973,6 +977,19 @@ TEST(HostilePackage, NothingLandsOutsideTheSandbox) {
          false,
          {},
          [](THostileBox& b) { ExpectRefusedAtOnce(b, PendingListPath(b)); },
+         THow::Silently},
+        {"FIFO in place of the earlier installation's log",
+         Package("%PROGRAMFILES%\\Demo", AppFolderWithA()),
+         [](const THostileBox& b) {
+             FifoAt(EarlierLogPath)(b);
+             WriteFile(MachineHivePath(b),
+                       "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Vexlor\\Tollvane]\r\n"
+                       "\"Demo\"=\"" +
+                           EarlierLogPath(b) + "\"\r\n");
+         },
+         false,
+         {},
+         [](THostileBox& b) { ExpectRefusedAtOnce(b, EarlierLogPath(b)); },
          THow::Silently},
         // The close-down asks for the temporary folder once more.
         {"temporary folder swapped for a link during the run",
