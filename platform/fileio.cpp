@@ -209,12 +209,12 @@ std::size_t RemoveLeftoverFilesAt(int folderFd, const LeftoverTest& isLeftover,
         ::close(listFd);
         return 0;
     }
-    const auto changedBefore = [&before](const struct stat& st) {
+    const auto writtenBefore = [&before](const struct stat& st) {
         const auto changed =
             std::chrono::file_clock::from_sys(std::chrono::system_clock::time_point(
                 std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                    std::chrono::seconds(st.st_ctim.tv_sec) +
-                    std::chrono::nanoseconds(st.st_ctim.tv_nsec))));
+                    std::chrono::seconds(st.st_mtim.tv_sec) +
+                    std::chrono::nanoseconds(st.st_mtim.tv_nsec))));
         return changed < before;
     };
     std::vector<std::string> names;
@@ -228,7 +228,7 @@ std::size_t RemoveLeftoverFilesAt(int folderFd, const LeftoverTest& isLeftover,
         // something of its own.
         struct stat named {};
         if (::fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(named.st_mode) || !changedBefore(named))
+            !S_ISREG(named.st_mode) || !writtenBefore(named))
             continue;
         const int fd =
             ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);

@@ -165,14 +165,14 @@ std::size_t RemoveStaleTempFiles(const std::filesystem::path& target,
 // `suffix`: the prefix, eight random letters or digits, the suffix.
 bool IsUniqueFileName(std::string_view name, std::string_view prefix, std::string_view suffix);
 
-// Removes from the folder `folderFd` holds open what
-// killed writers left there: the regular files whose names `isLeftover`
-// accepts, whose status last changed before `before` and that no one holds
-// a lock on (every writer of such a file locks it until it has let go of
-// it). `keep`, when given, is asked only once the lock was had, so that
-// what another writer handed on before it let go is known by then, and
-// spares the files it accepts. Only names in the folder are looked up,
-// never through a link. Returns how many it removed.
+// Removes from the folder `folderFd` holds open what killed writers left
+// there: the regular files whose names `isLeftover` accepts, that were last
+// written before `before` and that no one holds a lock on (every writer of
+// such a file locks it until it has let go of it). `keep`, when given, is
+// asked only once the lock was had, so that what another writer handed on
+// before it let go is known by then, and spares the files it accepts. Only
+// names in the folder are looked up, never through a link. Returns how many
+// it removed.
 using LeftoverTest = std::function<bool(std::string_view name)>;
 std::size_t RemoveLeftoverFilesAt(int folderFd, const LeftoverTest& isLeftover,
                                   std::filesystem::file_time_type before,
