@@ -105,17 +105,20 @@ void SetRunPointHook(TRunPointHook hook) {
     RunPointHook() = std::move(hook);
 }
 
-void SetPackagedDate(const std::string& path, std::uint32_t dosDate, int folderFd) {
-    struct timespec times[2];
-    // The files of a package mostly share a few dates: converting one asks
-    // for the time zone each time.
+std::time_t PackagedTime(std::uint32_t dosDate) {
+    // Converting one asks for the time zone each time.
     thread_local std::uint32_t lastDate = 0;
     thread_local std::time_t lastTime = DosDateToTime(0);
     if (dosDate != lastDate) {
         lastDate = dosDate;
         lastTime = DosDateToTime(dosDate);
     }
-    times[0].tv_sec = times[1].tv_sec = lastTime;
+    return lastTime;
+}
+
+void SetPackagedDate(const std::string& path, std::uint32_t dosDate, int folderFd) {
+    struct timespec times[2];
+    times[0].tv_sec = times[1].tv_sec = PackagedTime(dosDate);
     times[0].tv_nsec = times[1].tv_nsec = 0;
     ::utimensat(folderFd, folderFd == kByPath ? path.c_str() : LastStep(path), times,
                 AT_SYMLINK_NOFOLLOW);
@@ -522,15 +525,13 @@ void TInstallRun::CreateTargetFolder(const std::string& folder) {
 bool TInstallRun::InstallFile(const TCopyData& data, bool exists, int folderFd) {
     if (exists)
         MakeTargetWritable(folderFd, data.target);
+    // Written with the packaged date.
     std::string temp = package_.InstallPackageFile(
         data.fileIndex, data.target, [this](std::size_t n) { Advance(n); }, true, folderFd);
-    const TPackageFile& file = package_.Tables().fileTable.files[data.fileIndex];
-    std::string written = temp.empty() ? data.target : temp;
     if (!temp.empty())
         result_.rebootNeeded = true;
     else if (data.registerAfterCopy)
         registerList_.push_back(data.target);
-    SetPackagedDate(written, file.date, folderFd);
     return temp.empty();
 }
 

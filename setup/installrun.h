@@ -79,6 +79,9 @@ struct TInstallResult {
 
 // Packed DOS date and time <-> local time.
 std::time_t DosDateToTime(std::uint32_t dosDate);
+// The same for a packaged file's date, remembered from one file to the next
+// (the files of a package mostly share a few dates).
+std::time_t PackagedTime(std::uint32_t dosDate);
 // The 64-bit file version of a file's version resource (the fixed file
 // information block), false when it has none.
 bool ReadFileVersion(const std::string& path, std::uint64_t& version);

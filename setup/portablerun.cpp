@@ -114,10 +114,9 @@ void TPortableRun::InstallPortableFile(const TCopyData& data, bool exists) {
     // Streamed block by block through a temporary file beside the target:
     // memory stays small whatever the size, and a package in volumes is
     // followed from one volume to the next. Nothing waits for a restart.
+    // Written with the packaged date.
     package_.InstallPackageFile(
         data.fileIndex, data.target, [this](std::size_t n) { Advance(n); }, false, folder.Get());
-    SetPackagedDate(data.target, package_.Tables().fileTable.files[data.fileIndex].date,
-                    folder.Get());
 }
 
 void TPortableRun::InstallFiles() {

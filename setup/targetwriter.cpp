@@ -121,6 +121,10 @@ std::string TTargetWriter::Finish(const TDeferRename& deferRename) {
         if (::fstat(fd_, &written) != 0 || ::fchmod(fd_, ProgramMode(written.st_mode & 07777)) != 0)
             Fail(platform::SystemErrorMessage("Cannot set the permissions of", target_, errno));
     }
+    if (modified_) {
+        struct timespec times[2] = {{*modified_, 0}, {*modified_, 0}};
+        (void)::futimens(fd_, times);
+    }
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0)

@@ -6,7 +6,9 @@
 // after a SIGKILL or a power cut, and a failure never touches an existing
 // target; the temporary file of a failed write is removed. No fsync: the
 // old file is never the only copy of anything here.
+#include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -52,6 +54,8 @@ public:
     // fails and `deferRename` is given, the file stays under its temporary
     // name, which is recorded and returned; without it ESetupError is thrown.
     std::string Finish(const TDeferRename& deferRename = {});
+    // The file's dates, set on it before it is put in place.
+    void SetModified(std::time_t when) { modified_ = when; }
 
 private:
     [[noreturn]] void Fail(const std::string& reason);
@@ -66,6 +70,7 @@ private:
     std::string tempPath_; // empty once it is gone or in place
     TFailureText failure_;
     std::string head_; // the first bytes written
+    std::optional<std::time_t> modified_;
 };
 
 } // namespace setup
