@@ -14,11 +14,19 @@ public:
     explicit PlatformError(const std::string& message) : std::runtime_error(message) {}
 };
 
-// A path that is refused because a step of it is a symbolic link where no
-// link may be followed: not a matter of rights, and said as such.
-class LinkedPathError : public PlatformError {
+// A path of the programs' own that cannot be used as it stands (a link, a
+// FIFO or a device where a folder or a regular file belongs): not a matter
+// of rights or of bad input, and said as such.
+class UnusablePathError : public PlatformError {
 public:
     using PlatformError::PlatformError;
+};
+
+// A path that is refused because a step of it is a symbolic link where no
+// link may be followed.
+class LinkedPathError : public UnusablePathError {
+public:
+    using UnusablePathError::UnusablePathError;
 };
 
 // "<what> "<path>": <strerror(err)>", for failed system calls.

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits>
 #include <linux/openat2.h>
@@ -82,14 +84,13 @@ int TryCreateUniqueFileAt(int folderFd, const std::filesystem::path& folder,
             r /= 36;
         }
         name += suffix;
-        std::filesystem::path candidate = folder / name;
         // Relative to the folder's descriptor, only the new name itself is
         // looked up.
-        int fd = ::openat(folderFd, folderFd == AT_FDCWD ? candidate.c_str() : name.c_str(),
+        int fd = ::openat(folderFd, folderFd == AT_FDCWD ? (folder / name).c_str() : name.c_str(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                           static_cast<mode_t>(mode));
         if (fd >= 0) {
-            path = candidate;
+            path = folder / name;
             return fd;
         }
         if (errno != EEXIST) {
@@ -189,35 +190,144 @@ bool WriteNewFile(const std::filesystem::path& path, std::string_view bytes) {
     return true;
 }
 
-std::size_t RemoveStaleTempFiles(const std::filesystem::path& target,
-                                 std::filesystem::file_time_type before) {
-    const std::string prefix = TempPrefixFor(target);
-    auto isTemp = [&prefix](const std::string& name) {
-        return name.size() == prefix.size() + kRandomLength &&
-               name.compare(0, prefix.size(), prefix) == 0 &&
-               name.find_first_not_of(kRandomCharacters, prefix.size()) == std::string::npos;
+bool IsUniqueFileName(std::string_view name, std::string_view prefix, std::string_view suffix) {
+    return name.size() == prefix.size() + kRandomLength + suffix.size() &&
+           name.substr(0, prefix.size()) == prefix &&
+           name.substr(name.size() - suffix.size()) == suffix &&
+           name.substr(prefix.size(), kRandomLength).find_first_not_of(kRandomCharacters) ==
+               std::string_view::npos;
+}
+
+std::size_t RemoveLeftoverFilesAt(int folderFd, const LeftoverTest& isLeftover,
+                                  std::filesystem::file_time_type before,
+                                  const LeftoverTest& keep) {
+    const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0)
+        return 0;
+    DIR* list = ::fdopendir(listFd);
+    if (!list) {
+        ::close(listFd);
+        return 0;
+    }
+    const auto writtenBefore = [&before](const struct stat& st) {
+        const auto changed =
+            std::chrono::file_clock::from_sys(std::chrono::system_clock::time_point(
+                std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                    std::chrono::seconds(st.st_mtim.tv_sec) +
+                    std::chrono::nanoseconds(st.st_mtim.tv_nsec))));
+        return changed < before;
     };
+    std::vector<std::string> names;
+    while (const struct dirent* entry = ::readdir(list))
+        if (isLeftover(entry->d_name))
+            names.emplace_back(entry->d_name);
+    ::closedir(list);
     std::size_t removed = 0;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(FolderOf(target), ec)) {
-        std::error_code entryError;
-        if (!isTemp(entry.path().filename().string()) || !entry.is_regular_file(entryError) ||
-            entry.is_symlink(entryError) || entry.last_write_time(entryError) >= before ||
-            entryError) {
+    for (const std::string& name : names) {
+        // Only a regular file is opened at all: opening a device may do
+        // something of its own.
+        struct stat named {};
+        if (::fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(named.st_mode) || !writtenBefore(named))
             continue;
-        }
-        // A writer still at work holds the lock on its file.
-        const int fd = ::open(entry.path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) {
+        const int fd =
+            ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
             continue;
-        }
-        const bool idle = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-        if (idle && ::unlink(entry.path().c_str()) == 0) {
+        struct stat opened {};
+        struct stat again {};
+        // A writer still at work holds the lock on its file; the name must
+        // still stand for the file locked when it goes.
+        if (::fstat(fd, &opened) == 0 && opened.st_ino == named.st_ino &&
+            opened.st_dev == named.st_dev && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            !(keep && keep(name)) &&
+            ::fstatat(folderFd, name.c_str(), &again, AT_SYMLINK_NOFOLLOW) == 0 &&
+            again.st_ino == opened.st_ino && again.st_dev == opened.st_dev &&
+            ::unlinkat(folderFd, name.c_str(), 0) == 0)
             ++removed;
-        }
         ::close(fd);
     }
     return removed;
+}
+
+std::size_t RemoveStaleTempFiles(const std::filesystem::path& target,
+                                 std::filesystem::file_time_type before) {
+    const int folderFd = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return 0;
+    const std::string prefix = TempPrefixFor(target);
+    const std::size_t removed = RemoveLeftoverFilesAt(
+        folderFd, [&prefix](std::string_view name) { return IsUniqueFileName(name, prefix, ""); },
+        before);
+    ::close(folderFd);
+    return removed;
+}
+
+namespace {
+
+// The status of a file just opened; without it the file is closed and
+// PlatformError thrown.
+struct stat OpenedStatus(int fd, const std::filesystem::path& path) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        ThrowSystemError("Cannot read", path, err);
+    }
+    return st;
+}
+
+std::string FileKindText(mode_t mode) {
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "no regular file";
+}
+
+} // namespace
+
+int OpenRegularFileAt(int folderFd, const std::filesystem::path& path, std::string_view what) {
+    const std::string name = folderFd == AT_FDCWD ? path.string() : path.filename().string();
+    int fd;
+    do {
+        // Non-blocking: opening a FIFO nobody writes to returns at once.
+        fd = ::openat(folderFd, name.c_str(),
+                      O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    const std::string named = std::string(what) + " \"" + path.string() + "\" cannot be used: ";
+    if (fd < 0) {
+        const int err = errno;
+        struct stat st {};
+        if (err == ENOENT)
+            return -1;
+        if (err == ELOOP && ::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISLNK(st.st_mode))
+            throw LinkedPathError(named + "\"" + path.string() +
+                                  "\" is a symbolic link, and no link is followed there");
+        throw PlatformError(named + std::strerror(err));
+    }
+    const struct stat st = OpenedStatus(fd, path);
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw UnusablePathError(named + "it is " + FileKindText(st.st_mode) +
+                                ", not a regular file");
+    }
+    return fd;
+}
+
+std::optional<std::string> ReadRegularFileAt(int folderFd, const std::filesystem::path& path,
+                                             std::string_view what) {
+    const int fd = OpenRegularFileAt(folderFd, path, what);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    ::fstat(fd, &st);
+    return ReadToEnd(fd, path, st.st_size, std::numeric_limits<std::uint64_t>::max());
 }
 
 std::filesystem::path SaveTargetOf(const std::filesystem::path& file) {
@@ -557,12 +667,7 @@ std::string ReadRegularFile(const std::filesystem::path& path, std::uint64_t max
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         ThrowSystemError("Cannot open", path, errno);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int err = errno;
-        ::close(fd);
-        ThrowSystemError("Cannot read", path, err);
-    }
+    const struct stat st = OpenedStatus(fd, path);
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
         throw PlatformError(SystemErrorMessage("Cannot read", path, 0) + ": not a regular file");
@@ -601,10 +706,9 @@ AtomicFileWriter::AtomicFileWriter(int folderFd, std::filesystem::path target,
         CloseFolder();
         ThrowSystemError("Cannot create a temporary file for", target_, err);
     }
-    // Tells RemoveStaleTempFiles that this file is no leftover (it looks
-    // only at the ".<name>.tmp" files).
-    if (tempPrefix.empty())
-        (void)::flock(fd_, LOCK_EX | LOCK_NB);
+    // Tells RemoveStaleTempFiles (and the like) that this file is no
+    // leftover while it is written.
+    (void)::flock(fd_, LOCK_EX | LOCK_NB);
 }
 
 AtomicFileWriter::~AtomicFileWriter() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -159,6 +160,35 @@ std::filesystem::path SaveTargetOf(const std::filesystem::path& file);
 // process keeps its file. Returns how many it removed.
 std::size_t RemoveStaleTempFiles(const std::filesystem::path& target,
                                  std::filesystem::file_time_type before);
+
+// Whether `name` is one that CreateUniqueFile makes with `prefix` and
+// `suffix`: the prefix, eight random letters or digits, the suffix.
+bool IsUniqueFileName(std::string_view name, std::string_view prefix, std::string_view suffix);
+
+// Removes from the folder `folderFd` holds open what killed writers left
+// there: the regular files whose names `isLeftover` accepts, that were last
+// written before `before` and that no one holds a lock on (every writer of
+// such a file locks it until it has let go of it). `keep`, when given, is
+// asked only once the lock was had, so that what another writer handed on
+// before it let go is known by then, and spares the files it accepts. Only
+// names in the folder are looked up, never through a link. Returns how many
+// it removed.
+using LeftoverTest = std::function<bool(std::string_view name)>;
+std::size_t RemoveLeftoverFilesAt(int folderFd, const LeftoverTest& isLeftover,
+                                  std::filesystem::file_time_type before,
+                                  const LeftoverTest& keep = {});
+
+// Opens the file `path` names in the folder `folderFd` holds open (only
+// its last step is looked up there; AT_FDCWD: the whole path) for reading:
+// never through a link and never waiting on a FIFO. -1 when nothing of that
+// name exists. A link there throws LinkedPathError, anything that is no
+// regular file (a FIFO, a device, a folder) UnusablePathError, each naming
+// the file as `what` ("The registry file") and its path; another failure
+// PlatformError.
+int OpenRegularFileAt(int folderFd, const std::filesystem::path& path, std::string_view what);
+// The bytes of such a file, read to its end; nullopt when it does not exist.
+std::optional<std::string> ReadRegularFileAt(int folderFd, const std::filesystem::path& path,
+                                             std::string_view what);
 
 // Folders below a trusted folder `base`, reached without following links:
 // every step below `base` is opened with O_NOFOLLOW | O_DIRECTORY, so a

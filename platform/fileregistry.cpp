@@ -162,41 +162,67 @@ struct FileSignature {
     }
 };
 
-FileSignature SignatureOf(const fs::path& path) {
+FileSignature SignatureOf(const struct stat& st) {
     FileSignature sig;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) {
-        sig.exists = true;
-        sig.dev = st.st_dev;
-        sig.ino = st.st_ino;
-        sig.size = st.st_size;
-        sig.mtime = st.st_mtim;
-        sig.ctime = st.st_ctim;
-    }
+    sig.exists = true;
+    sig.dev = st.st_dev;
+    sig.ino = st.st_ino;
+    sig.size = st.st_size;
+    sig.mtime = st.st_mtim;
+    sig.ctime = st.st_ctim;
     return sig;
 }
 
-// Makes the hive's folder; below `confinedTo` (when given) without
-// following a link (PlatformError).
-void MakeHiveFolder(const fs::path& hive, const fs::path& confinedTo) {
-    if (!confinedTo.empty()) {
-        CreateFolderBelow(confinedTo, hive.parent_path());
-        return;
-    }
-    std::error_code ec;
-    fs::create_directories(hive.parent_path(), ec);
+// The hive file `name` in the folder `folderFd` holds open, not followed
+// when it is a link.
+FileSignature SignatureAt(int folderFd, const std::string& name) {
+    struct stat st {};
+    if (folderFd < 0 || ::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return {};
+    return SignatureOf(st);
 }
 
-// Holds an exclusive flock on the hive's lock file.
+RegistryHook registryHook = nullptr;
+
+void CallRegistryHook(const char* stage) {
+    if (registryHook)
+        registryHook(stage);
+}
+
+// Owns a descriptor.
+struct FdCloser {
+    int fd = -1;
+    ~FdCloser() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// Holds an exclusive flock on the hive's lock file "<hive>.lock", made and
+// opened in the hive's folder as held open, never through a link.
 class HiveLock {
 public:
-    HiveLock(const fs::path& hive, const fs::path& confinedTo) {
-        MakeHiveFolder(hive, confinedTo);
+    HiveLock(int folderFd, const fs::path& hive) {
         fs::path lockPath = hive;
         lockPath += ".lock";
-        fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        const std::string name = lockPath.filename().string();
+        fd_ = ::openat(folderFd, name.c_str(),
+                       O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
         if (fd_ < 0) {
-            ThrowSystemError("Cannot open the registry lock file", lockPath, errno);
+            const int err = errno;
+            struct stat st {};
+            if (err == ELOOP && ::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISLNK(st.st_mode))
+                throw LinkedPathError("The registry lock file \"" + lockPath.string() +
+                                      "\" cannot be used: it is a symbolic link, and no link is "
+                                      "followed there");
+            ThrowSystemError("Cannot open the registry lock file", lockPath, err);
+        }
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd_);
+            throw UnusablePathError("The registry lock file \"" + lockPath.string() +
+                                    "\" cannot be used: it is not a regular file");
         }
         while (::flock(fd_, LOCK_EX) != 0) {
             if (errno != EINTR) {
@@ -222,8 +248,11 @@ public:
     // The user's hive may hold passwords (proxy settings), so only its owner
     // may read it; the machine hive is readable by everyone.
     Hive(fs::path path, std::string rootName, unsigned mode, fs::path confinedTo)
-        : path_(std::move(path)), rootName_(std::move(rootName)), mode_(mode),
-          confinedTo_(std::move(confinedTo)) {}
+        : path_(std::move(path)), name_(path_.filename().string()), rootName_(std::move(rootName)),
+          mode_(mode), confinedTo_(std::move(confinedTo)) {}
+    ~Hive() { CloseFolder(); }
+    Hive(const Hive&) = delete;
+    Hive& operator=(const Hive&) = delete;
 
     const fs::path& Path() const { return path_; }
 
@@ -233,7 +262,9 @@ public:
         if (path_.empty()) {
             return tree_; // kept in memory only
         }
-        FileSignature sig = SignatureOf(path_);
+        if (folderFd_ < 0)
+            TryOpenFolder();
+        FileSignature sig = SignatureAt(folderFd_, name_);
         if (!loaded_ || !(sig == signature_)) {
             Reload();
         }
@@ -255,10 +286,20 @@ public:
             journal_.clear();
             return;
         }
-        HiveLock lock(path_, confinedTo_);
+        // The folder as it is reached from its base now: whatever takes
+        // the place of a folder on the way after this, the lock, the
+        // leftovers, the read and the save all happen in this one.
+        OpenFolder();
+        CallRegistryHook("folder-opened");
+        HiveLock lock(folderFd_, path_);
+        CallRegistryHook("locked");
         // A temporary file that exists now was left by a save that was
         // killed: every save holds this lock until its rename.
-        RemoveStaleTempFiles(path_, fs::file_time_type::clock::now());
+        const std::string prefix = "." + name_ + ".tmp";
+        RemoveLeftoverFilesAt(
+            folderFd_,
+            [&prefix](std::string_view name) { return IsUniqueFileName(name, prefix, ""); },
+            fs::file_time_type::clock::now());
         // Always read the hive again under the lock: a change by another
         // process may not be visible in the file's times.
         LoadFromDisk(true);
@@ -278,6 +319,46 @@ public:
     }
 
 private:
+    void CloseFolder() {
+        if (folderFd_ >= 0)
+            ::close(folderFd_);
+        folderFd_ = -1;
+    }
+
+    // Opens the hive's folder from its base (made where missing): below the
+    // sandbox through real folders only (LinkedPathError for a link on the
+    // way), else by its path.
+    void OpenFolder() {
+        int fd = -1;
+        if (!confinedTo_.empty()) {
+            fd = OpenFolderBelow(confinedTo_, path_.parent_path(), true);
+        } else {
+            std::error_code ec;
+            fs::create_directories(path_.parent_path(), ec);
+            fd = ::open(path_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (fd < 0)
+                ThrowSystemError("Cannot open the folder", path_.parent_path(), errno);
+        }
+        CloseFolder();
+        folderFd_ = fd;
+    }
+
+    // The same without making anything, for reading: a folder that cannot
+    // be reached so leaves the hive unread (and so never written over).
+    void TryOpenFolder() {
+        try {
+            if (!confinedTo_.empty()) {
+                CloseFolder();
+                folderFd_ = OpenFolderBelow(confinedTo_, path_.parent_path(), false);
+            } else {
+                CloseFolder();
+                folderFd_ = ::open(path_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            }
+        } catch (const std::exception&) {
+            folderFd_ = -1;
+        }
+    }
+
     void Reload() {
         LoadFromDisk(false);
         for (const JournalEntry& entry : journal_) {
@@ -285,44 +366,34 @@ private:
         }
     }
 
-    // Reads the hive file into tree_. A damaged file is set aside and the
-    // values read before the damage are written back as the hive.
+    // Reads the hive file into tree_, from the folder held open. A damaged
+    // file is set aside and the values read before the damage are written
+    // back as the hive.
     void LoadFromDisk(bool locked) {
         tree_ = KeyNode{};
         loaded_ = true;
-        if (!confinedTo_.empty() && !ReachedWithoutLinks(confinedTo_, path_)) {
-            // Read as unreadable: never through a link planted below the
-            // sandbox, and so never written over either.
-            signature_ = FileSignature{};
-            if (locked) {
-                const fs::path link = LinkBelow(confinedTo_, path_);
-                if (!link.empty())
-                    throw LinkedPathError("The registry file \"" + path_.string() +
-                                          "\" cannot be used: \"" + link.string() +
-                                          "\" is a symbolic link, and no link below \"" +
-                                          confinedTo_.string() + "\" is followed");
-                throw PlatformError("The registry file \"" + path_.string() +
-                                    "\" cannot be used: it is not reached through folders "
-                                    "below \"" +
-                                    confinedTo_.string() + "\"");
-            }
-            return;
-        }
-        signature_ = SignatureOf(path_);
-        if (!signature_.exists) {
-            return;
-        }
-        std::string text;
+        signature_ = FileSignature{};
+        std::optional<std::string> read;
         try {
-            text = ReadFileBytes(path_);
+            if (folderFd_ < 0)
+                throw PlatformError("The registry file \"" + path_.string() +
+                                    "\" cannot be used: its folder cannot be opened");
+            read = ReadRegularFileAt(folderFd_, path_, "The registry file");
         } catch (const PlatformError&) {
-            // An unreadable hive reads as empty, but is never written over:
-            // that would lose every value in it.
+            // An unreadable hive (a link, a FIFO, no rights) reads as
+            // empty, but is never written over: that would lose every
+            // value in it.
+            signature_ = SignatureAt(folderFd_, name_);
             if (locked) {
                 throw;
             }
             return;
         }
+        signature_ = SignatureAt(folderFd_, name_);
+        if (!read) {
+            return;
+        }
+        const std::string& text = *read;
         HiveParseResult parsed = ParseHiveText(text);
         for (const HiveEntry& entry : parsed.entries) {
             AddEntry(entry);
@@ -335,9 +406,10 @@ private:
                 }
             } else {
                 try {
-                    HiveLock lock(path_, confinedTo_);
+                    OpenFolder();
+                    HiveLock lock(folderFd_, path_);
                     // Another process may have repaired it meanwhile.
-                    if (ReadFileBytes(path_) == text) {
+                    if (ReadRegularFileAt(folderFd_, path_, "The registry file") == text) {
                         SetAside(parsed);
                     } else {
                         LoadFromDisk(true);
@@ -349,24 +421,27 @@ private:
         }
     }
 
-    // Renames the damaged file to "<hive>.damaged-<n>" and saves what was
-    // read; false when the file could not be renamed.
+    // Renames the damaged file to "<hive>.damaged-<n>" in its folder and
+    // saves what was read; false when the file could not be renamed.
     bool SetAside(const HiveParseResult& parsed) {
-        fs::path aside;
+        std::string aside;
         for (int n = 1; n < 10000; ++n) {
-            aside = path_;
-            aside += ".damaged-" + std::to_string(n);
-            if (!fs::exists(fs::symlink_status(aside))) {
+            aside = name_ + ".damaged-" + std::to_string(n);
+            struct stat st {};
+            if (::fstatat(folderFd_, aside.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 &&
+                errno == ENOENT) {
                 break;
             }
         }
-        if (::rename(path_.c_str(), aside.c_str()) != 0) {
+        const fs::path asidePath = path_.parent_path() / aside;
+        CallRegistryHook("set-aside");
+        if (::renameat(folderFd_, name_.c_str(), folderFd_, aside.c_str()) != 0) {
             Warn(SystemErrorMessage("Cannot set aside the damaged registry file", path_, errno));
             return false;
         }
         Warn("the registry file \"" + path_.string() + "\" was damaged (line " +
              std::to_string(parsed.damagedLine) + ": " + parsed.problem + "); it was kept as \"" +
-             aside.string() + "\" and the values before the damage were kept.");
+             asidePath.string() + "\" and the values before the damage were kept.");
         Save();
         return true;
     }
@@ -417,34 +492,24 @@ private:
         }
     }
 
+    // Written in the hive's folder as held open, whatever takes the place
+    // of a folder on the way.
     void Save() {
         std::string text = "REGEDIT4\r\n\r\n";
         WriteKeys(text, tree_, rootName_);
-        // Inside a sandbox the hive is written in its folder as opened from
-        // the sandbox, whatever takes the place of a folder on the way.
-        int folder = AT_FDCWD;
-        if (!confinedTo_.empty())
-            folder = OpenFolderBelow(confinedTo_, path_.parent_path(), true);
-        else
-            MakeHiveFolder(path_, confinedTo_);
-        struct Closer {
-            int fd;
-            ~Closer() {
-                if (fd != AT_FDCWD)
-                    ::close(fd);
-            }
-        } closer{folder};
-        AtomicFileWriter writer(folder, path_, std::string_view());
+        AtomicFileWriter writer(folderFd_, path_, std::string_view());
         writer.SetMode(mode_);
         writer.Write(text);
         writer.Commit();
-        signature_ = SignatureOf(path_);
+        signature_ = SignatureAt(folderFd_, name_);
     }
 
     fs::path path_;
+    std::string name_; // the hive's file name in its folder
     std::string rootName_;
     unsigned mode_;
     fs::path confinedTo_;
+    int folderFd_ = -1; // the hive's folder as last opened from its base
     KeyNode tree_;
     bool loaded_ = false;
     FileSignature signature_;
@@ -667,6 +732,10 @@ Registry& DefaultRegistry() {
     static std::unique_ptr<Registry> registry =
         OpenFileRegistry(RegistryLocations::FromEnvironment());
     return *registry;
+}
+
+void SetRegistryHook(RegistryHook hook) {
+    registryHook = hook;
 }
 
 Registry* SetDefaultRegistryOverride(Registry* registry) {

@@ -153,6 +153,18 @@ struct RegistryLocations {
 // platform::Warn.
 std::unique_ptr<Registry> OpenFileRegistry(const RegistryLocations& locations);
 std::unique_ptr<Registry> OpenFileRegistry(const std::filesystem::path& folder);
+// Inside a sandbox (`confinedTo`), every file of a hive (the hive, its lock,
+// the temporary file of a save, a damaged copy set aside) is made, read,
+// renamed and removed in the hive's folder as opened from the sandbox
+// (OpenFolderBelow), never through a link; a hive or lock file that is no
+// regular file (a FIFO, a device) is refused (UnusablePathError) rather
+// than waited on.
+//
+// Test hook: called at stages of a hive's save ("folder-opened": its folder
+// is open, its lock not yet taken; "locked"; "set-aside": a damaged hive is
+// about to be renamed) so that tests can change the file system there.
+using RegistryHook = void (*)(const char* stage);
+void SetRegistryHook(RegistryHook hook);
 // A registry that lives only in memory (for tests of code that uses one).
 std::unique_ptr<Registry> OpenMemoryRegistry();
 

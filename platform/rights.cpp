@@ -17,8 +17,9 @@ bool ProbeRegistryWrite(Registry& registry, std::string_view key, std::string_vi
         registry.FlushKey(root);
         std::optional<RegistryValue> readBack = registry.ReadValue(root, key, name);
         ok = readBack && *readBack == value;
-    } catch (const LinkedPathError&) {
-        // Not a want of rights: a link where none may be. Said as it is.
+    } catch (const UnusablePathError&) {
+        // Not a want of rights: a link (or a FIFO) where none may be. Said
+        // as it is.
         registry.DiscardChanges(root);
         throw;
     } catch (const std::exception&) {

@@ -10,8 +10,9 @@ namespace platform {
 // Writes `value` as `name` under HKLM `key`, flushes the machine hive and
 // reads it back; true only when every step works and the value read equals
 // the one written. With `removeAfter` the value is deleted again (and the
-// key too when the probe created it). Throws LinkedPathError (nothing
-// written) when a hive or its folder is a link that may not be followed;
+// key too when the probe created it). Throws UnusablePathError (nothing
+// written) when a hive or its folder is a link that may not be followed, or
+// a hive is no regular file;
 // any other failure is a false.
 bool ProbeRegistryWrite(Registry& registry, std::string_view key, std::string_view name,
                         const RegistryValue& value, bool removeAfter);

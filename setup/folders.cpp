@@ -1,13 +1,16 @@
 #include "setup/folders.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 
+#include "platform/errors.h"
 #include "platform/fileio.h"
 #include "platform/pathnames.h"
 #include "platform/systemfolders.h"
@@ -90,12 +93,42 @@ TTargetFolders::~TTargetFolders() {
     for (int fd : fds_)
         if (fd >= 0)
             ::close(fd);
+    if (heldFd_ >= 0)
+        ::close(heldFd_);
+}
+
+int TTargetFolders::Reach(const std::string& folder) {
+    const std::string path = NormalisePath(folder);
+    if (heldFd_ >= 0 && path == heldFolder_) {
+        // One look from the root: a link on the way is followed by it, but
+        // only the very folder held passes, and that is where the files go.
+        struct stat st {};
+        const int rootFd = fds_[lastRoot_];
+        if (heldBelow_.empty() ||
+            (::fstatat(rootFd, heldBelow_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+             S_ISDIR(st.st_mode) && st.st_dev == heldDevice_ && st.st_ino == heldInode_))
+            return heldFd_;
+    }
+    if (heldFd_ >= 0)
+        ::close(heldFd_);
+    heldFd_ = -1;
+    heldFd_ = Open(folder);
+    struct stat st {};
+    ::fstat(heldFd_, &st);
+    heldFolder_ = path;
+    const std::string& root = roots_[lastRoot_];
+    heldBelow_ =
+        path.size() <= root.size() ? std::string() : path.substr(root == "/" ? 1 : root.size() + 1);
+    heldDevice_ = st.st_dev;
+    heldInode_ = st.st_ino;
+    return heldFd_;
 }
 
 int TTargetFolders::Open(const std::string& folder) {
     const std::string path = NormalisePath(folder);
     const std::string* root = nullptr;
-    if (!path.empty() && path == lastFolder_) {
+    const bool sameAsLast = !path.empty() && path == lastFolder_;
+    if (sameAsLast) {
         root = &roots_[lastRoot_];
     } else {
         root = path.empty() ? nullptr : DeepestRoot(path, roots_);
@@ -114,16 +147,85 @@ int TTargetFolders::Open(const std::string& folder) {
         path.size() <= root->size()
             ? std::string_view()
             : std::string_view(path).substr(*root == "/" ? 1 : root->size() + 1);
+    int fd = -1;
     try {
-        return platform::OpenFolderBelowAt(rootFd, *root, below, true);
+        fd = platform::OpenFolderBelowAt(rootFd, *root, below, true);
     } catch (const std::exception& e) {
         FolderError(folder, e.what(), ui_);
     }
+    if (firstOpen_ && !sameAsLast && opened_.insert(path).second) {
+        try {
+            firstOpen_(fd, path);
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+    }
+    return fd;
+}
+
+void TTargetFolders::OnFirstOpen(TFirstOpen firstOpen) {
+    firstOpen_ = std::move(firstOpen);
+    opened_.clear();
+    lastFolder_.clear();
 }
 
 void CreateFolder(const std::string& folder, const TUiStrings* ui,
                   const std::vector<std::string>& roots) {
     ::close(OpenTargetFolder(folder, ui, roots));
+}
+
+TFolderRunLock::TFolderRunLock(int folderFd, const std::string& folder, const TWaiting& waiting) {
+    const std::string path = platform::IncludeTrailingSeparator(folder) + kFolderLockName;
+    folderFd_ = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
+    if (folderFd_ < 0)
+        platform::ThrowSystemError("Cannot open the folder", folder, errno);
+    const auto started = std::chrono::steady_clock::now();
+    try {
+        for (;;) {
+            fd_ = ::openat(folderFd_, kFolderLockName,
+                           O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+            if (fd_ < 0) {
+                if (errno == ELOOP)
+                    throw platform::LinkedPathError("The lock file \"" + path +
+                                                    "\" cannot be used: it is a symbolic link, "
+                                                    "and no link is followed there");
+                platform::ThrowSystemError("Cannot create the lock file", path, errno);
+            }
+            struct stat held {};
+            if (::fstat(fd_, &held) != 0 || !S_ISREG(held.st_mode))
+                throw platform::UnusablePathError("The lock file \"" + path +
+                                                  "\" cannot be used: it is not a regular file");
+            while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+                if (errno != EWOULDBLOCK && errno != EINTR)
+                    platform::ThrowSystemError("Cannot lock", path, errno);
+                waiting(std::chrono::duration<double>(std::chrono::steady_clock::now() - started)
+                            .count());
+                ::usleep(100 * 1000);
+            }
+            // The run before may have removed the file as it let go: the
+            // lock counts only on the file that still has the name.
+            struct stat named {};
+            if (::fstatat(folderFd_, kFolderLockName, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                named.st_ino == held.st_ino && named.st_dev == held.st_dev)
+                return;
+            ::close(fd_);
+            fd_ = -1;
+        }
+    } catch (...) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        ::close(folderFd_);
+        throw;
+    }
+}
+
+TFolderRunLock::~TFolderRunLock() {
+    // Removed while still held, so the next run never locks a file that
+    // no longer has the name.
+    ::unlinkat(folderFd_, kFolderLockName, 0);
+    ::close(fd_);
+    ::close(folderFd_);
 }
 
 void RemoveEmptyFolders(const std::string& input, const std::vector<std::string>& roots) {
@@ -159,14 +261,52 @@ void RemoveEmptyFolders(const std::string& input, const std::vector<std::string>
 TPendingFileOperations::TPendingFileOperations(const platform::SystemRoots& roots)
     : listPath_(roots.pendingRenames.string()), confinedTo_(roots.sandbox.string()) {}
 
+namespace {
+
+constexpr const char* kListName = "The list of file operations for the next start";
+
+// An exclusive flock on a folder held open: one run at a time changes the
+// list kept in it.
+class TFolderLock {
+public:
+    explicit TFolderLock(int fd) : fd_(fd) {
+        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~TFolderLock() { ::flock(fd_, LOCK_UN); }
+    TFolderLock(const TFolderLock&) = delete;
+    TFolderLock& operator=(const TFolderLock&) = delete;
+
+private:
+    int fd_;
+};
+
+} // namespace
+
+int TPendingFileOperations::OpenListFolder(bool create) const {
+    const std::string folder = ExtractFileDir(listPath_);
+    // Inside a sandbox from the sandbox through real folders only (its own
+    // folder is made there anyway); else by its path.
+    if (!confinedTo_.empty())
+        return platform::OpenFolderBelow(confinedTo_, folder, true);
+    if (create)
+        ForceFolders(folder);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && !(errno == ENOENT && !create))
+        platform::ThrowSystemError("Cannot open the folder", folder, errno);
+    return fd;
+}
+
 void TPendingFileOperations::AddRename(const std::string& source, const std::string& target) {
     CheckListable(source);
     CheckListable(target);
+    const TFd folder(OpenListFolder(true));
+    const TFolderLock lock(folder.Get());
     // One replacement per target: a later run's file takes the place of an
     // earlier run's, whose temporary file goes, so runs that each find the
     // target in the way do not pile up files and lines.
     std::vector<Entry> entries;
-    for (auto& e : Entries()) {
+    for (auto& e : EntriesIn(folder.Get())) {
         if (!e.rename || e.target != target) {
             entries.push_back(std::move(e));
             continue;
@@ -175,7 +315,7 @@ void TPendingFileOperations::AddRename(const std::string& source, const std::str
             RemoveEarlierReplacement(e.source, target);
     }
     entries.push_back(Entry{true, source, target});
-    Save(entries);
+    SaveIn(folder.Get(), entries);
 }
 
 void TPendingFileOperations::RemoveEarlierReplacement(const std::string& source,
@@ -202,18 +342,28 @@ void TPendingFileOperations::RemoveEarlierReplacement(const std::string& source,
 
 void TPendingFileOperations::AddDelete(const std::string& path) {
     CheckListable(path);
-    auto entries = Entries();
+    const TFd folder(OpenListFolder(true));
+    const TFolderLock lock(folder.Get());
+    auto entries = EntriesIn(folder.Get());
     entries.push_back(Entry{false, path, {}});
-    Save(entries);
+    SaveIn(folder.Get(), entries);
 }
 
 std::vector<TPendingFileOperations::Entry> TPendingFileOperations::Entries() const {
+    const TFd folder(OpenListFolder(false));
+    return EntriesIn(folder.Get());
+}
+
+std::vector<TPendingFileOperations::Entry> TPendingFileOperations::EntriesIn(int folderFd) const {
     std::vector<Entry> entries;
-    std::error_code ec;
-    if (!std::filesystem::exists(listPath_, ec))
+    if (folderFd < 0)
         return entries;
-    std::string text = platform::ReadFileBytes(listPath_);
-    for (const std::string& line : SplitLines(text)) {
+    // Never through a link, and never waiting on a FIFO in its place.
+    const std::optional<std::string> text =
+        platform::ReadRegularFileAt(folderFd, listPath_, kListName);
+    if (!text)
+        return entries;
+    for (const std::string& line : SplitLines(*text)) {
         if (line.size() > 2 && line[0] == 'R' && line[1] == '\t') {
             std::size_t tab = line.find('\t', 2);
             if (tab != std::string::npos)
@@ -225,18 +375,12 @@ std::vector<TPendingFileOperations::Entry> TPendingFileOperations::Entries() con
     return entries;
 }
 
-void TPendingFileOperations::Save(const std::vector<Entry>& entries) const {
+void TPendingFileOperations::SaveIn(int folderFd, const std::vector<Entry>& entries) const {
     std::string text;
     for (const auto& e : entries)
         text += e.rename ? "R\t" + e.source + "\t" + e.target + "\n" : "D\t" + e.source + "\n";
-    if (confinedTo_.empty()) {
-        ForceFolders(ExtractFileDir(listPath_));
-        platform::WriteFileAtomic(listPath_, text);
-        return;
-    }
-    // Written in its folder as opened from the sandbox.
-    const TFd folder(platform::OpenFolderBelow(confinedTo_, ExtractFileDir(listPath_), true));
-    platform::AtomicFileWriter writer(folder.Get(), listPath_, std::string_view());
+    // Written in its folder as held open.
+    platform::AtomicFileWriter writer(folderFd, listPath_, std::string_view());
     writer.Write(text);
     writer.Commit();
 }
@@ -260,7 +404,11 @@ const std::string* RootToChange(const std::string& path, const std::vector<std::
 } // namespace
 
 std::size_t TPendingFileOperations::Apply(const std::vector<std::string>& roots) {
-    std::vector<Entry> entries = Entries();
+    const TFd listFolder(OpenListFolder(false));
+    if (listFolder.Get() < 0)
+        return 0;
+    const TFolderLock lock(listFolder.Get());
+    std::vector<Entry> entries = EntriesIn(listFolder.Get());
     if (entries.empty())
         return 0;
     std::vector<Entry> left;
@@ -293,7 +441,7 @@ std::size_t TPendingFileOperations::Apply(const std::vector<std::string>& roots)
         else if (!(e.rename && errno == ENOENT)) // a replacement that is gone has nothing to do
             left.push_back(e);
     }
-    Save(left);
+    SaveIn(listFolder.Get(), left);
     return done;
 }
 
@@ -316,9 +464,6 @@ std::vector<std::string> PendingOperationRoots(const platform::SystemRoots& root
 std::size_t ApplyPendingFileOperations(const platform::SystemRoots& roots) {
     if (roots.pendingRenames.empty())
         return 0;
-    std::error_code ec;
-    if (!std::filesystem::exists(roots.pendingRenames, ec))
-        return 0;
     return TPendingFileOperations(roots).Apply(PendingOperationRoots(roots));
 }
 
@@ -336,11 +481,26 @@ std::string ReplaceFileOnReboot(const std::string& target, TPendingFileOperation
 
 void DeleteFileOrOnReboot(const std::string& path, TPendingFileOperations& pending,
                           const std::vector<std::string>& roots) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0)
+    // Removed by its name in its folder as opened from the root it lies
+    // in, so a link on the way never leads the removal elsewhere.
+    const std::string folder = ExtractFileDir(path);
+    const std::string* root = DeepestRoot(NormalisePath(path), roots);
+    int fd = -1;
+    try {
+        fd = root ? platform::OpenFolderBelow(*root, folder, false)
+                  : ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } catch (const std::exception&) {
         return;
-    if (::unlink(path.c_str()) == 0) {
-        RemoveEmptyFolders(ExtractFileDir(path), roots);
+    }
+    if (fd < 0)
+        return;
+    const TFd dir(fd);
+    const std::string name = ExtractFileName(path);
+    struct stat st {};
+    if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return;
+    if (::unlinkat(fd, name.c_str(), 0) == 0) {
+        RemoveEmptyFolders(folder, roots);
         return;
     }
     pending.AddDelete(path);

@@ -2,7 +2,9 @@
 // File-system routines of the setup engine: creating folder chains,
 // removing folders left empty (never above the folder-variable roots), and
 // replacing or deleting files at the next start when that cannot be done now.
+#include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace platform {
@@ -47,7 +49,21 @@ public:
     // As OpenTargetFolder: the descriptor is the caller's to close.
     int Open(const std::string& folder);
 
+    // As Open, for a run that writes file after file into one folder: the
+    // descriptor stays this object's (the caller does not close it) until
+    // a call for another folder. Each call first makes sure the folder
+    // that the path leads to from the root is still the one held; when it
+    // is not, it is opened anew, which refuses a link on the way.
+    int Reach(const std::string& folder);
+
+    // From now on, `firstOpen` is called with each folder (its descriptor
+    // and its normal path) the first time Open opens it.
+    using TFirstOpen = std::function<void(int fd, const std::string& folder)>;
+    void OnFirstOpen(TFirstOpen firstOpen);
+
 private:
+    TFirstOpen firstOpen_;
+    std::unordered_set<std::string> opened_; // the folders firstOpen_ has seen
     std::vector<std::string> roots_;
     std::vector<int> fds_; // per root; -1 until opened
     const TUiStrings* ui_;
@@ -55,6 +71,12 @@ private:
     // folder.
     std::string lastFolder_;
     std::size_t lastRoot_ = 0;
+    // The folder Reach holds, and which one it is.
+    int heldFd_ = -1;
+    std::string heldFolder_;
+    std::string heldBelow_; // its way from its root
+    unsigned long heldDevice_ = 0;
+    unsigned long heldInode_ = 0;
 };
 
 // Owns a descriptor; closes it when it goes.
@@ -69,12 +91,41 @@ public:
 private:
     int fd_;
 };
+// The name of the lock file a run keeps in its application folder.
+inline constexpr const char* kFolderLockName = "Cargon.lock";
+
+// One run at a time in a folder: an exclusive flock on the lock file
+// "Cargon.lock", made and opened in the folder as held open (never through
+// a link; anything but a regular file there is refused with
+// platform::UnusablePathError), kept until the run ends and then removed.
+// The system lets go of the lock of a run that was killed, so a lock file
+// such a run left is simply taken by the next.
+class TFolderRunLock {
+public:
+    // While another run holds the lock, `waiting` is called about ten
+    // times a second with the seconds waited so far; it may throw to stop
+    // waiting.
+    using TWaiting = std::function<void(double seconds)>;
+    TFolderRunLock(int folderFd, const std::string& folder, const TWaiting& waiting);
+    ~TFolderRunLock();
+    TFolderRunLock(const TFolderRunLock&) = delete;
+    TFolderRunLock& operator=(const TFolderRunLock&) = delete;
+
+private:
+    int folderFd_ = -1; // a copy of the caller's
+    int fd_ = -1;
+};
+
 // Removes `folder` while it is empty, then its parents, stopping at the first
 // that cannot be removed and never removing a root or anything outside one.
 void RemoveEmptyFolders(const std::string& folder, const std::vector<std::string>& roots);
 
 // The list of renames and deletions deferred to the next start, kept in one
-// file (SystemRoots::pendingRenames) and saved through a temporary file.
+// file (SystemRoots::pendingRenames) and saved through a temporary file;
+// read and written in its folder as held open (inside a sandbox, opened from
+// it through real folders only), under a lock on that folder while a run
+// changes it. A list that is no regular file (a FIFO, say) is refused
+// (platform::UnusablePathError), never waited on.
 class TPendingFileOperations {
 public:
     struct Entry {
@@ -99,7 +150,11 @@ public:
     const std::string& ListPath() const { return listPath_; }
 
 private:
-    void Save(const std::vector<Entry>& entries) const;
+    // The list's folder held open (made with `create`; -1 when it does not
+    // exist): the list is read and saved there by its name only.
+    int OpenListFolder(bool create) const;
+    std::vector<Entry> EntriesIn(int folderFd) const;
+    void SaveIn(int folderFd, const std::vector<Entry>& entries) const;
     void RemoveEarlierReplacement(const std::string& source, const std::string& target) const;
     std::string listPath_;
     std::string confinedTo_;

@@ -1,6 +1,7 @@
 #include "setup/installlog.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,9 +10,11 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
+#include <optional>
+#include <sstream>
 
 #include "platform/codepage.h"
+#include "platform/errors.h"
 #include "platform/fileio.h"
 #include "platform/pathnames.h"
 #include "setup/folders.h"
@@ -36,11 +39,10 @@ std::string StripTrailingSeparator(std::string path) {
     return path;
 }
 
-// A log line source that fails with "EOF" at the end of the file.
+// A log line source that fails with "EOF" at the end of the text.
 class TLineReader {
 public:
-    explicit TLineReader(const std::string& path) : in_(path, std::ios::binary) {}
-    bool Good() const { return static_cast<bool>(in_); }
+    explicit TLineReader(std::string text) : in_(std::move(text)) {}
     bool Next(std::string& line) {
         if (!std::getline(in_, line))
             return false;
@@ -64,7 +66,7 @@ public:
     }
 
 private:
-    std::ifstream in_;
+    std::istringstream in_;
 };
 
 } // namespace
@@ -82,10 +84,12 @@ void CheckSingleLine(std::string_view text, std::string_view what) {
 }
 
 TInstallLog::~TInstallLog() {
-    if (file_) {
+    if (file_)
         std::fclose(file_);
+    if (!tempPath_.empty())
         ::unlinkat(folderFd_, AtName(tempPath_).c_str(), 0);
-    }
+    if (lockFd_ >= 0)
+        ::close(lockFd_);
     CloseFolder();
 }
 
@@ -122,6 +126,13 @@ void TInstallLog::Create(const std::string& path, int folderFd) {
     }
     ::fchmod(fd, 0644);
     tempPath_ = temp.string();
+    // Locked until it is in place (a second descriptor keeps the lock once
+    // the file is closed): no other run takes it for a killed run's.
+    if (lockFd_ >= 0)
+        ::close(lockFd_);
+    lockFd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (lockFd_ >= 0)
+        (void)::flock(lockFd_, LOCK_EX | LOCK_NB);
     if (!(file_ = ::fdopen(fd, "wb"))) {
         ::close(fd);
         ::unlinkat(folderFd_, AtName(tempPath_).c_str(), 0);
@@ -137,12 +148,13 @@ void TInstallLog::WriteLine(std::string_view line) {
     if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() ||
         std::fputc('\n', file_) == EOF) {
         failed_ = true;
+        writeError_ = errno;
         throw ESetupError("Cannot write the installation log " + path_ + ": " +
                           std::strerror(errno));
     }
 }
 
-void TInstallLog::Close() {
+void TInstallLog::Finish() {
     if (!file_)
         return;
     std::FILE* f = file_;
@@ -150,13 +162,36 @@ void TInstallLog::Close() {
     const bool written = std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
     const int error = errno;
     const bool closed = std::fclose(f) == 0;
-    if (!written || !closed || failed_ ||
-        ::renameat(folderFd_, AtName(tempPath_).c_str(), folderFd_, AtName(path_).c_str()) != 0) {
+    if (!written || !closed || failed_) {
         const int why = !written ? error : errno;
-        ::unlinkat(folderFd_, AtName(tempPath_).c_str(), 0);
-        failed_ = false;
+        Drop();
+        throw ESetupError("Cannot write the installation log " + path_ + ": " +
+                          std::strerror(failed_ ? writeError_ : why));
+    }
+}
+
+void TInstallLog::Close() {
+    Finish();
+    if (tempPath_.empty())
+        return;
+    if (::renameat(folderFd_, AtName(tempPath_).c_str(), folderFd_, AtName(path_).c_str()) != 0) {
+        const int why = errno;
+        Drop();
         throw ESetupError("Cannot write the installation log " + path_ + ": " + std::strerror(why));
     }
+    tempPath_.clear();
+    if (lockFd_ >= 0)
+        ::close(lockFd_);
+    lockFd_ = -1;
+}
+
+void TInstallLog::Drop() {
+    ::unlinkat(folderFd_, AtName(tempPath_).c_str(), 0);
+    tempPath_.clear();
+    failed_ = false;
+    if (lockFd_ >= 0)
+        ::close(lockFd_);
+    lockFd_ = -1;
 }
 
 void DayToDate(std::int32_t day, int& year, int& month, int& dayOfMonth) {
@@ -334,17 +369,24 @@ TPreviousInstall ReadPreviousInstallLog(TSetupPackage& package, platform::Regist
     if (!value || value->empty() || value->size() > 256)
         return {};
     std::string path = platform::Cp1252ToUtf8(value->substr(0, value->find('\0')));
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return {};
     return ReadInstallLogFile(package, path);
 }
 
 TPreviousInstall ReadInstallLogFile(TSetupPackage& package, const std::string& logPath) {
     TPreviousInstall prev;
-    TLineReader in(logPath);
-    if (!in.Good())
+    // Never through a link, never waiting on a FIFO: anything but a regular
+    // file there is refused (platform::UnusablePathError), not read.
+    std::optional<std::string> text;
+    try {
+        text = platform::ReadRegularFileAt(AT_FDCWD, logPath, "The earlier installation log");
+    } catch (const platform::UnusablePathError&) {
+        throw;
+    } catch (const std::exception&) {
+        return prev; // unreadable: no earlier installation
+    }
+    if (!text)
         return prev;
+    TLineReader in(std::move(*text));
     prev.logPath = logPath;
     const TUiStrings& ui = package.Ui();
     // The head: a failure here leaves the rest of it unused.

@@ -51,8 +51,12 @@ public:
     void Create(const std::string& path, int folderFd = -100);
     void WriteLine(std::string_view line);
     void EndSection() { WriteLine(kSectionEnd); }
-    // Puts the written file in place; when any write failed the earlier
-    // file stays and ESetupError is thrown.
+    // Ends the writing: the whole file is on disk under its temporary
+    // name, to be put in place by Close. When any write failed, nothing
+    // stays of it and ESetupError is thrown.
+    void Finish();
+    // Finishes, then puts the written file in place; when any write failed
+    // the earlier file stays and ESetupError is thrown.
     void Close();
     bool IsOpen() const { return file_ != nullptr; }
     const std::string& Path() const { return path_; }
@@ -60,9 +64,14 @@ public:
 private:
     std::FILE* file_ = nullptr;
     int folderFd_ = -100; // AT_FDCWD: by path
+    int lockFd_ = -1;     // holds the lock on the temporary file
     std::string path_;
-    std::string tempPath_;
+    std::string tempPath_; // until it is in place
     bool failed_ = false;
+    int writeError_ = 0;
+
+    // Removes the temporary file.
+    void Drop();
 
     // How the *at calls name a path of this log.
     std::string AtName(const std::string& path) const;
@@ -150,7 +159,9 @@ struct TPreviousInstall {
 
 // Reads the earlier log that the Tollvane value names and presets the
 // package's folder variables, components and file types from it. Never
-// throws for a damaged or missing log.
+// throws for a damaged, unreadable or missing log; one that is no regular
+// file (a link, a FIFO, a device) throws platform::UnusablePathError naming
+// it rather than being followed or waited on.
 TPreviousInstall ReadPreviousInstallLog(TSetupPackage& package, platform::Registry& registry);
 // The same from a given log file (no registry lookup).
 TPreviousInstall ReadInstallLogFile(TSetupPackage& package, const std::string& logPath);

@@ -105,17 +105,20 @@ void SetRunPointHook(TRunPointHook hook) {
     RunPointHook() = std::move(hook);
 }
 
-void SetPackagedDate(const std::string& path, std::uint32_t dosDate, int folderFd) {
-    struct timespec times[2];
-    // The files of a package mostly share a few dates: converting one asks
-    // for the time zone each time.
+std::time_t PackagedTime(std::uint32_t dosDate) {
+    // Converting one asks for the time zone each time.
     thread_local std::uint32_t lastDate = 0;
     thread_local std::time_t lastTime = DosDateToTime(0);
     if (dosDate != lastDate) {
         lastDate = dosDate;
         lastTime = DosDateToTime(dosDate);
     }
-    times[0].tv_sec = times[1].tv_sec = lastTime;
+    return lastTime;
+}
+
+void SetPackagedDate(const std::string& path, std::uint32_t dosDate, int folderFd) {
+    struct timespec times[2];
+    times[0].tv_sec = times[1].tv_sec = PackagedTime(dosDate);
     times[0].tv_nsec = times[1].tv_nsec = 0;
     ::utimensat(folderFd, folderFd == kByPath ? path.c_str() : LastStep(path), times,
                 AT_SYMLINK_NOFOLLOW);
@@ -247,7 +250,10 @@ bool ReadFileVersion(const std::string& path, std::uint64_t& version) {
     const int fd = OpenExisting(kByPath, path);
     if (fd < 0)
         return false;
-    const bool found = ReadFileVersionFrom(fd, version);
+    // Only a regular file is read: a FIFO or a device has no version.
+    struct stat st {};
+    const bool found =
+        ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ReadFileVersionFrom(fd, version);
     ::close(fd);
     return found;
 }
@@ -333,13 +339,13 @@ bool IsSameFile(const std::string& target, std::uint32_t size, std::uint32_t crc
 }
 
 bool MarkExecutableIfProgram(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    int fd = OpenExisting(kByPath, path);
     if (fd < 0)
         return false;
-    char head[4] = {};
-    ssize_t n = ::read(fd, head, sizeof head);
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    char head[4] = {};
+    ssize_t n = ok ? ::read(fd, head, sizeof head) : 0;
     bool program = (n == 4 && std::memcmp(head,
                                           "\x7F"
                                           "ELF",
@@ -368,6 +374,7 @@ components::TProgressScope TInstallRun::Step(const std::string& label, std::uint
 
 void TInstallRun::Advance(std::uint64_t amount) {
     position_ += amount;
+    RunPoint("progress", position_);
     messenger_.SetProgress(static_cast<std::int64_t>(position_));
     messenger_.ProcessEvents();
     // The person may stop the run while it copies, and so may a stop
@@ -472,12 +479,23 @@ void TInstallRun::Collect() {
 
 void TInstallRun::UpdateSharedCount(const TCopyData& data, bool existed) {
     const std::string name = NativeToPackageText(data.target, "The file name");
-    std::optional<std::uint32_t> stored;
-    try {
-        stored = registry_.ReadDword(RootKey::LocalMachine, kSharedDllsKey, name);
-    } catch (const std::exception&) {
-        return; // the key cannot be opened: no counts
+    // The counts are read once, as the files step begins (one look at the
+    // hive, not one a file); what this run writes is kept there too.
+    if (!sharedCounts_) {
+        sharedCounts_.emplace();
+        try {
+            for (const auto& value : registry_.ValueNames(RootKey::LocalMachine, kSharedDllsKey))
+                if (auto count = registry_.ReadDword(RootKey::LocalMachine, kSharedDllsKey, value))
+                    (*sharedCounts_)[value] = *count;
+        } catch (const std::exception&) {
+            sharedCountsUnreadable_ = true;
+        }
     }
+    if (sharedCountsUnreadable_)
+        return; // the key cannot be opened: no counts
+    std::optional<std::uint32_t> stored;
+    if (auto it = sharedCounts_->find(name); it != sharedCounts_->end())
+        stored = it->second;
     bool shared = data.shared;
     std::uint32_t count = 0;
     if (!stored) {
@@ -494,26 +512,31 @@ void TInstallRun::UpdateSharedCount(const TCopyData& data, bool existed) {
             count = std::max<std::uint32_t>(count, 1);
         }
     }
-    if (shared && (!stored || *stored != count))
+    if (shared && (!stored || *stored != count)) {
         registry_.WriteDword(RootKey::LocalMachine, kSharedDllsKey, name, count);
+        (*sharedCounts_)[name] = count;
+    }
 }
 
 void TInstallRun::CreateTargetFolder(const std::string& folder) {
     ::close(targetFolders_->Open(folder));
 }
 
-void TInstallRun::InstallFile(const TCopyData& data, bool exists, int folderFd) {
+bool TInstallRun::InstallFile(const TCopyData& data, bool exists, int folderFd) {
     if (exists)
         MakeTargetWritable(folderFd, data.target);
+    // Written with the packaged date.
     std::string temp = package_.InstallPackageFile(
         data.fileIndex, data.target, [this](std::size_t n) { Advance(n); }, true, folderFd);
-    const TPackageFile& file = package_.Tables().fileTable.files[data.fileIndex];
-    std::string written = temp.empty() ? data.target : temp;
     if (!temp.empty())
         result_.rebootNeeded = true;
     else if (data.registerAfterCopy)
         registerList_.push_back(data.target);
-    SetPackagedDate(written, file.date, folderFd);
+    return temp.empty();
+}
+
+void TInstallRun::NoteWritten(const std::string& path, bool existed) {
+    (existed ? replaced_ : created_).push_back(path);
 }
 
 void TInstallRun::InstallFiles() {
@@ -529,14 +552,13 @@ void TInstallRun::InstallFiles() {
         if (!InstallOrGoOn(package_, messenger_, data.target, result_.errorAsked, [&] {
                 // Everything about this file happens in its folder as
                 // opened now from its root.
-                const TFd folder(targetFolders_->Open(FolderOf(data.target)));
+                const int folder = targetFolders_->Reach(FolderOf(data.target));
                 struct stat st {};
-                existed =
-                    ::fstatat(folder.Get(), LastStep(data.target), &st, AT_SYMLINK_NOFOLLOW) == 0;
-                if (KeepsExistingTarget(data.target, existed, data.replaceRule, file, folder.Get()))
+                existed = ::fstatat(folder, LastStep(data.target), &st, AT_SYMLINK_NOFOLLOW) == 0;
+                if (KeepsExistingTarget(data.target, existed, data.replaceRule, file, folder))
                     Advance(file.size);
-                else
-                    InstallFile(data, existed, folder.Get());
+                else if (InstallFile(data, existed, folder))
+                    NoteWritten(data.target, existed);
             })) {
             if (targets_[data.fileIndex] == data.target)
                 targets_[data.fileIndex].clear();
@@ -588,29 +610,26 @@ void TInstallRun::CreateShortcuts() {
             l.name = platform::Utf8ToCp1252(base);
             fileName = base + ".desktop";
         }
-        std::string text = LauncherText(l);
-        std::string path = folder + "/" + fileName;
-        RunPoint("launcher", result_.launchers.size());
-        const TFd dir(targetFolders_->Open(folder));
-        WriteLauncherFile(path, text, dir.Get());
-        result_.launchers.push_back(path);
-        LogInstalled(path);
-        Advance(1);
+        WriteLauncher(folder + "/" + fileName, LauncherText(l));
     }
     for (const auto& u : urls_) {
         std::string icon;
         if (u.iconFile != kNoFile && Installed(u.iconFile))
             icon = targets_[u.iconFile];
-        std::string text = LinkLauncherText(u.name, u.url, icon);
-        std::string folder = FolderOf(u.path);
-        std::string path = ChangeExtension(u.path, ".desktop");
-        RunPoint("launcher", result_.launchers.size());
-        const TFd dir(targetFolders_->Open(folder));
-        WriteLauncherFile(path, text, dir.Get());
-        result_.launchers.push_back(path);
-        LogInstalled(path);
-        Advance(1);
+        WriteLauncher(ChangeExtension(u.path, ".desktop"), LinkLauncherText(u.name, u.url, icon));
     }
+}
+
+void TInstallRun::WriteLauncher(const std::string& path, const std::string& text) {
+    RunPoint("launcher", result_.launchers.size());
+    const TFd dir(targetFolders_->Open(FolderOf(path)));
+    struct stat st {};
+    const bool existed = ::fstatat(dir.Get(), LastStep(path), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (WriteLauncherFile(path, text, dir.Get()))
+        NoteWritten(path, existed);
+    result_.launchers.push_back(path);
+    LogInstalled(path);
+    Advance(1);
 }
 
 std::vector<std::string> TInstallRun::RemovalRoots() const {
@@ -632,7 +651,7 @@ std::vector<std::string> TInstallRun::RemovalRoots() const {
     return roots;
 }
 
-bool TInstallRun::DeleteOldFile(const std::string& path) {
+bool TInstallRun::RemoveFile(const std::string& path, bool laterWhenBusy) {
     std::string norm = NormalisePath(path);
     if (norm.empty() || norm != path)
         return false;
@@ -662,6 +681,8 @@ bool TInstallRun::DeleteOldFile(const std::string& path) {
     if (::fstatat(fd, LastStep(norm), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode))
         return false;
     if (::unlinkat(fd, LastStep(norm), 0) != 0) {
+        if (!laterWhenBusy)
+            return false;
         package_.Pending().AddDelete(norm);
         result_.rebootNeeded = true;
         return true;
@@ -680,7 +701,7 @@ void TInstallRun::RemoveOldFiles() {
     if (package_.Tables().uninstallOptions.DeleteOldFiles()) {
         auto step = Step(package_.Ui().Get(ui::kRemoveOldFilesStep), remaining.size());
         for (const auto& p : remaining) {
-            DeleteOldFile(p);
+            RemoveFile(p, true);
             Advance(1);
         }
     } else {
@@ -986,7 +1007,12 @@ void TInstallRun::WriteFileTypes() {
         log_.WriteLine("%");
         typeLines_.clear();
         typeLogged_ = true;
-        ProjectFileType(roots_, projection);
+        std::vector<std::string> there;
+        for (const auto& path : FileTypeFiles(roots_, projection.extension))
+            if (PathExists(path))
+                there.push_back(path);
+        for (const auto& path : ProjectFileType(roots_, projection))
+            NoteWritten(path, std::find(there.begin(), there.end(), path) != there.end());
         Advance(1);
     }
 }
@@ -1067,8 +1093,96 @@ void TInstallRun::EndLogSection() {
     log_.EndSection();
 }
 
+void TInstallRun::LockAppFolder() {
+    const TFd folder(targetFolders_->Open(appFolder_));
+    std::optional<components::TProgressScope> step;
+    const std::string text =
+        "Waiting for another setup to finish installing into " + appFolder_ + " ...";
+    appLock_ = std::make_unique<TFolderRunLock>(folder.Get(), appFolder_, [&](double waited) {
+        if (!step) {
+            step.emplace(&messenger_, text, 0);
+            if (folderWait_.announce)
+                messenger_.Warning(text);
+        }
+        RunPoint("waiting", static_cast<std::size_t>(waited * 1000));
+        messenger_.ProcessEvents();
+        if (messenger_.AbortRequested() || platform::StopRequested())
+            throw EAbortInstallation();
+        if (folderWait_.limitSeconds >= 0 && waited >= folderWait_.limitSeconds) {
+            const int limit = folderWait_.limitSeconds;
+            throw ESetupError("Another setup is still installing into " + appFolder_ +
+                              ": this one waited " +
+                              (limit >= 120 ? std::to_string(limit / 60) + " minutes"
+                                            : std::to_string(limit) + " seconds") +
+                              " for it to finish and installed nothing. Run it again once the "
+                              "other has finished.");
+        }
+    });
+}
+
+void TInstallRun::RemoveLeftovers(int folderFd, const std::string& folder) {
+    // A "cgn" file that waits to replace its target at the next start is
+    // no leftover: the list of what waits is read once a candidate is
+    // locked, so that what another run listed before it let go is in it.
+    std::optional<std::vector<TPendingFileOperations::Entry>> pending;
+    platform::RemoveLeftoverFilesAt(
+        folderFd, [](std::string_view name) { return IsEngineTempName(name); }, runStart_,
+        [&](std::string_view name) {
+            if (!pending) {
+                try {
+                    pending = package_.Pending().Entries();
+                } catch (const std::exception&) {
+                    pending.emplace(); // unknown: nothing is taken for a leftover
+                    return true;
+                }
+            }
+            for (const auto& e : *pending)
+                if (FileNameOf(e.source) == name && NormalisePath(FolderOf(e.source)) == folder)
+                    return true;
+            return false;
+        });
+}
+
+void TInstallRun::UndoRun(const std::string& logProblem) {
+    for (RootKey root : {RootKey::CurrentUser, RootKey::LocalMachine, RootKey::Users})
+        registry_.DiscardChanges(root);
+    std::vector<std::string> stays;
+    std::size_t removed = 0;
+    for (auto it = created_.rbegin(); it != created_.rend(); ++it) {
+        if (RemoveFile(*it, false))
+            ++removed;
+        else
+            stays.push_back(*it);
+    }
+    // The lock file goes too, so that an emptied folder goes with it.
+    appLock_.reset();
+    RemoveEmptyFolders(appFolder_ + "/", RemovalRoots());
+    const auto some = [](const std::vector<std::string>& paths) {
+        constexpr std::size_t kNamed = 10;
+        std::string text;
+        for (std::size_t i = 0; i < paths.size() && i < kNamed; ++i)
+            text += (i ? ", " : "") + paths[i];
+        if (paths.size() > kNamed)
+            text += " and " + std::to_string(paths.size() - kNamed) + " more";
+        return text;
+    };
+    std::string text = logProblem +
+                       ".\rNothing would record what this run installed, so it was undone: the " +
+                       std::to_string(removed) + " files it had made new were removed and its " +
+                       "registry changes dropped.";
+    if (!stays.empty())
+        text += "\rThese files it made could not be removed and stay: " + some(stays) + ".";
+    if (!replaced_.empty())
+        text += "\rThese files it replaced stay in their new version: " + some(replaced_) + ".";
+    result_.completed = false;
+    result_.errorMessage = result_.errorMessage.empty() || result_.errorMessage == logProblem
+                               ? text
+                               : result_.errorMessage + "\r\r" + text;
+}
+
 TInstallResult TInstallRun::Run() {
     const TUiStrings& ui = package_.Ui();
+    runStart_ = std::filesystem::file_time_type::clock::now();
     try {
         auto win = package_.Folders().VariableFolder("%WINDOWS%");
         windowsFolder_ = win && !win->empty() ? *win : roots_.windows.string();
@@ -1091,6 +1205,17 @@ TInstallResult TInstallRun::Run() {
         }
 
         const auto& tables = package_.Tables();
+        // One run at a time in the application folder, from the choice of
+        // the log's name on. Then whatever killed runs left in the folders
+        // this run writes in goes as it comes to each.
+        // A folder the log cannot record is refused before it is made.
+        const std::string firstLogName = appFolder_ + "/Cargon.log";
+        CheckSingleLine(firstLogName, "The log path");
+        (void)NativeToPackageText(firstLogName, "The log path");
+        CreateTargetFolder(appFolder_);
+        LockAppFolder();
+        targetFolders_->OnFirstOpen(
+            [this](int fd, const std::string& folder) { RemoveLeftovers(fd, folder); });
         std::string logPath =
             ChooseLogName(appFolder_, previousLog, package_.Pending(), RemovalRoots());
         CheckSingleLine(logPath, "The log path");
@@ -1111,7 +1236,6 @@ TInstallResult TInstallRun::Run() {
             }
         }
 
-        CreateTargetFolder(appFolder_);
         std::string uninstallCommand;
         if (tables.uninstallCommand.programFile != 0 &&
             Installed(tables.uninstallCommand.programFile)) {
@@ -1165,8 +1289,17 @@ TInstallResult TInstallRun::Run() {
         BeginLogSection(4);
         Section("registration", [&] { RegisterLibraries(); });
         EndLogSection();
-        log_.Close();
+        // Whole on disk before the registry names it, and under its name
+        // only after: a run killed in between leaves no log that nothing
+        // names, and the next run takes the same name.
+        try {
+            log_.Finish();
+        } catch (const std::exception& e) {
+            logProblem_ = e.what();
+            throw;
+        }
         registry_.Flush();
+        log_.Close();
         result_.completed = true;
     } catch (const components::EAbort&) {
         result_.aborted = true;
@@ -1186,9 +1319,12 @@ TInstallResult TInstallRun::Run() {
             }
         }
         log_.Close();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logProblem_ = e.what();
     }
     result_.targets = targets_;
+    if (!logProblem_.empty())
+        UndoRun(logProblem_);
     try {
         registry_.Flush();
     } catch (const std::exception& e) {
@@ -1197,6 +1333,7 @@ TInstallResult TInstallRun::Run() {
             result_.errorMessage = e.what();
         }
     }
+    appLock_.reset();
     return result_;
 }
 

@@ -8,8 +8,11 @@
 // Yes/No question after an error inside a section.
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,6 +79,9 @@ struct TInstallResult {
 
 // Packed DOS date and time <-> local time.
 std::time_t DosDateToTime(std::uint32_t dosDate);
+// The same for a packaged file's date, remembered from one file to the next
+// (the files of a package mostly share a few dates).
+std::time_t PackagedTime(std::uint32_t dosDate);
 // The 64-bit file version of a file's version resource (the fixed file
 // information block), false when it has none.
 bool ReadFileVersion(const std::string& path, std::uint64_t& version);
@@ -122,8 +128,11 @@ void SetPackagedDate(const std::string& path, std::uint32_t dosDate, int folderF
 
 // A seam for tests: called at points of a run where an outside change
 // matters ("file" once each file is in place, with the number of files so
-// far; "registry" before the registry entries; "launcher" before each
-// launcher, with the number written so far). Empty: none.
+// far; "progress" as a step's gauge moves, with its position, bytes in the
+// files step; "registry" before the registry entries; "launcher" before
+// each launcher, with the number written so far; "waiting" while another
+// run holds the application folder, with the milliseconds waited). Empty:
+// none.
 using TRunPointHook = std::function<void(const std::string& point, std::size_t count)>;
 void SetRunPointHook(TRunPointHook hook);
 // The question after an error inside a step of a run: the package's error
@@ -144,6 +153,12 @@ bool InstallOrGoOn(const TSetupPackage& package, components::IMessenger& messeng
 // Sets the executable bits (where readable) of an ELF file or a script.
 bool MarkExecutableIfProgram(const std::string& path);
 
+// How a run waits for another run that holds its application folder.
+struct TFolderWait {
+    int limitSeconds = -1; // then it ends with an error; -1: as long as it takes
+    bool announce = false; // also say so once on the messenger's warning line
+};
+
 class TInstallRun {
 public:
     // `previous` is what ReadPreviousInstallLog found (default: nothing).
@@ -155,6 +170,10 @@ public:
 
     // For tests: a fixed install date ("yyyymmdd") in the uninstall entry.
     void SetInstallDate(std::string date) { installDate_ = std::move(date); }
+    // The run holds its application folder (TFolderRunLock) from before it
+    // chooses the log's name to its end; while another run holds it, this
+    // one waits (the wizard's Abort and a stop signal end the wait).
+    void SetFolderWait(TFolderWait wait) { folderWait_ = wait; }
 
     const std::vector<TCopyData>& Files() const { return files_; }
     const std::vector<TShortcutData>& Shortcuts() const { return shortcuts_; }
@@ -165,11 +184,25 @@ private:
     void CollectFolderItems(const std::string& folderPath, const TComponentFolder& folder,
                             bool topLevel);
     void InstallFiles();
-    void InstallFile(const TCopyData& data, bool exists, int folderFd);
+    // False when the file waits for the next start under a temporary name.
+    bool InstallFile(const TCopyData& data, bool exists, int folderFd);
     void UpdateSharedCount(const TCopyData& data, bool existed);
     void CreateShortcuts();
+    void WriteLauncher(const std::string& path, const std::string& text);
     void RemoveOldFiles();
-    bool DeleteOldFile(const std::string& path);
+    // Removes a file of the installation's folders by its name in its
+    // folder as opened from its root; true when it is gone, or (with
+    // `laterWhenBusy`) listed for removal at the next start.
+    bool RemoveFile(const std::string& path, bool laterWhenBusy);
+    // Waits for, then takes, the lock on the application folder.
+    void LockAppFolder();
+    // Removes what killed runs left in a folder this run writes in.
+    void RemoveLeftovers(int folderFd, const std::string& folder);
+    // The log could not be written, so nothing would record what this run
+    // did: what it made goes again and its registry changes are dropped.
+    void UndoRun(const std::string& logProblem);
+    // Notes a file this run put in place: new (`existed` false) or replaced.
+    void NoteWritten(const std::string& path, bool existed);
     // Walks the registry table; without `write` it only checks it (before
     // anything is installed) and throws EInvalidPackage where it is bad.
     void WriteRegistryEntries(bool write = true);
@@ -221,6 +254,15 @@ private:
     std::string installDate_;
     std::size_t filesDone_ = 0;
     std::unique_ptr<TTargetFolders> targetFolders_; // made when the run starts
+    TFolderWait folderWait_;
+    std::unique_ptr<TFolderRunLock> appLock_;
+    std::filesystem::file_time_type runStart_;
+    // The shared-file counts, read as the files step begins.
+    std::optional<std::map<std::string, std::uint32_t, TNoCaseLess>> sharedCounts_;
+    bool sharedCountsUnreadable_ = false;
+    std::string logProblem_;            // why the log could not be written
+    std::vector<std::string> created_;  // the files this run made new
+    std::vector<std::string> replaced_; // the files it replaced
 
     std::vector<TCopyData> files_;
     std::vector<TShortcutData> shortcuts_;

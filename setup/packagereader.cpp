@@ -451,7 +451,8 @@ std::string TPackageReader::WriteErrorMessage(const std::string& target) const {
 
 std::string TPackageReader::ExtractPackageFile(const std::string& target, std::uint32_t size,
                                                std::uint32_t crc, const TExtractProgress& progress,
-                                               const TDeferRename& deferRename, int folderFd) {
+                                               const TDeferRename& deferRename, int folderFd,
+                                               std::optional<std::time_t> modified) {
     std::uint32_t packed = 0;
     try {
         packed = ReadDWord();
@@ -461,6 +462,8 @@ std::string TPackageReader::ExtractPackageFile(const std::string& target, std::u
     TTargetWriter writer(folderFd, target, [&](const std::string& reason) {
         return WriteErrorMessage(target) + "\r\r(" + reason + ")";
     });
+    if (modified)
+        writer.SetModified(*modified);
     // The old target stays untouched until the new file is complete and
     // checked; any failure removes the temporary file (the writer's
     // destructor).

@@ -5,8 +5,10 @@
 // end. Every volume but the last holds exactly the volume size; a shorter one
 // that is not the last is damaged.
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "setup/decompression.h"
@@ -101,7 +103,8 @@ public:
     // `deferRename` records and which is returned (else "" is returned).
     std::string ExtractPackageFile(const std::string& target, std::uint32_t size, std::uint32_t crc,
                                    const TExtractProgress& progress = {},
-                                   const TDeferRename& deferRename = {}, int folderFd = kByPath);
+                                   const TDeferRename& deferRename = {}, int folderFd = kByPath,
+                                   std::optional<std::time_t> modified = std::nullopt);
 
     // The message of a read failure of `target` (UI strings 72 and 70).
     std::string ReadErrorMessage(const std::string& target) const;

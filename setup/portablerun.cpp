@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "components/messengerseam.h"
+#include "platform/fileio.h"
 #include "platform/pathnames.h"
 #include "platform/stopsignals.h"
 #include "platform/textutil.h"
@@ -17,6 +18,7 @@
 #include "setup/packagenames.h"
 #include "setup/setuperrors.h"
 #include "setup/setuppackage.h"
+#include "setup/targetwriter.h"
 #include "setup/uistrings.h"
 
 namespace setup {
@@ -29,23 +31,31 @@ std::string PortableMarkerPath(const std::string& portableFolder) {
     return platform::IncludeTrailingSeparator(portableFolder) + kPortableMarkerName;
 }
 
-bool WritePortableMarker(const std::string& portableFolder) {
+bool WritePortableMarker(const std::string& portableFolder, int folderFd) {
     std::string path = PortableMarkerPath(portableFolder);
-    // O_EXCL: an existing marker (or anything else of that name) stays.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        if (errno == EEXIST)
-            return false;
-        throw ESetupError("The file " + path + " cannot be written (" + std::strerror(errno) +
-                          ").");
+    int ownFd = -1;
+    if (folderFd == kByPath) {
+        ownFd = ::open(portableFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (ownFd < 0)
+            throw ESetupError("The file " + path + " cannot be written (" + std::strerror(errno) +
+                              ").");
+        folderFd = ownFd;
     }
-    std::string line = std::string(kPortableMarkerText) + "\r\n";
-    bool ok = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-    ok = ::close(fd) == 0 && ok;
-    if (!ok) {
-        ::unlink(path.c_str());
-        throw ESetupError("The file " + path + " cannot be written.");
+    const TFd own(ownFd);
+    // An existing marker stays; anything else of that name is not taken
+    // for one.
+    const int existing = platform::OpenRegularFileAt(folderFd, path, "The file");
+    if (existing >= 0) {
+        ::close(existing);
+        return false;
     }
+    // Whole under its name or not there at all.
+    TTargetWriter writer(folderFd, path, [&path](const std::string& reason) {
+        return "The file " + path + " cannot be written (" + reason + ").";
+    });
+    const std::string line = std::string(kPortableMarkerText) + "\r\n";
+    writer.Write(line.data(), line.size());
+    writer.Finish();
     return true;
 }
 
@@ -104,10 +114,9 @@ void TPortableRun::InstallPortableFile(const TCopyData& data, bool exists) {
     // Streamed block by block through a temporary file beside the target:
     // memory stays small whatever the size, and a package in volumes is
     // followed from one volume to the next. Nothing waits for a restart.
+    // Written with the packaged date.
     package_.InstallPackageFile(
         data.fileIndex, data.target, [this](std::size_t n) { Advance(n); }, false, folder.Get());
-    SetPackagedDate(data.target, package_.Tables().fileTable.files[data.fileIndex].date,
-                    folder.Get());
 }
 
 void TPortableRun::InstallFiles() {
@@ -145,10 +154,11 @@ TInstallResult TPortableRun::Run() {
         for (const auto& f : files_)
             result_.targets[f.fileIndex] = f.target;
         InstallFiles();
-        CreateFolder(portableFolder_, &package_.Ui(), package_.Folders().TrustedRoots());
+        const TFd folder(
+            OpenTargetFolder(portableFolder_, &package_.Ui(), package_.Folders().TrustedRoots()));
         if (PortableMarkerWanted(package_.Header().portableMarkerKind,
                                  driveTypeOf_(portableFolder_)))
-            WritePortableMarker(portableFolder_);
+            WritePortableMarker(portableFolder_, folder.Get());
         result_.logPath = PortableMarkerPath(portableFolder_);
         result_.completed = true;
     } catch (const components::EAbort&) {

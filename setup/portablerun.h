@@ -30,9 +30,11 @@ inline constexpr const char* kPortableMarkerText =
 bool PortableMarkerWanted(std::uint8_t markerKind, platform::DriveType driveType);
 // The marker's path in a portable folder.
 std::string PortableMarkerPath(const std::string& portableFolder);
-// Writes the marker (one line) unless a file of that name exists; true when
-// it was written now.
-bool WritePortableMarker(const std::string& portableFolder);
+// Writes the marker (one line) unless a regular file of that name exists;
+// true when it was written now. With `folderFd`, in the portable folder as
+// held open. Something else of that name (a link, a FIFO, a device) is
+// refused (platform::UnusablePathError naming it).
+bool WritePortableMarker(const std::string& portableFolder, int folderFd = kByPath);
 
 // The portable folder from the drive page: the drive's root and the typed
 // folder without leading separators, drive part or trailing separator.

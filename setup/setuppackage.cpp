@@ -11,6 +11,7 @@
 #include "platform/systemfolders.h"
 #include "platform/tempfolder.h"
 #include "setup/folders.h"
+#include "setup/installrun.h"
 #include "setup/packagenames.h"
 #include "setup/setuperrors.h"
 
@@ -212,7 +213,8 @@ std::string TSetupPackage::InstallPackageFile(std::uint16_t fileIndex, const std
         } catch (const EPackageDamaged& e) {
             throw EPackageDamaged(reader_.ReadErrorMessage(target) + "\r\r(" + e.what() + ")");
         }
-        return reader_.ExtractPackageFile(target, file.size, file.crc, progress, defer, folderFd);
+        return reader_.ExtractPackageFile(target, file.size, file.crc, progress, defer, folderFd,
+                                          PackagedTime(file.date));
     }
     // A support file: copy its extracted temporary file the same safe way.
     const std::string& source = supportPaths_.at(fileIndex);
@@ -227,6 +229,7 @@ std::string TSetupPackage::InstallPackageFile(std::uint16_t fileIndex, const std
         return reader_.WriteErrorMessage(target) + "\r\r(" + reason + ")";
     };
     TTargetWriter writer(folderFd, target, failure);
+    writer.SetModified(PackagedTime(file.date));
     std::vector<char> block(65536);
     for (;;) {
         ssize_t n = ::read(in, block.data(), block.size());
@@ -245,9 +248,8 @@ std::string TSetupPackage::InstallPackageFile(std::uint16_t fileIndex, const std
 
 void TSetupPackage::Close(const std::string& selfPath) {
     reader_.ClosePackage();
-    for (auto it = supportPaths_.rbegin(); it != supportPaths_.rend(); ++it)
-        if (!it->empty())
-            ::unlink(it->c_str());
+    // The support files lie in the temporary folder, which goes whole
+    // (through its descriptors where it has them).
     supportPaths_.clear();
     supportNames_.clear();
     if (temp_)

@@ -140,12 +140,20 @@ TInstallResult TSetupSession::RunInstallation() {
         TInstallRun run(*package_, registry_, roots_, messenger_, previous_);
         if (!installDate_.empty())
             run.SetInstallDate(installDate_);
+        if (folderWait_)
+            run.SetFolderWait(*folderWait_);
         result = run.Run();
     }
     if (platform::StopRequested()) {
         result.completed = false;
         result.aborted = true;
-        CloseDown();
+        // The program ends by the signal after this: what the close-down
+        // could not do is only said.
+        try {
+            CloseDown();
+        } catch (const std::exception& e) {
+            messenger_.Warning(e.what());
+        }
         return result;
     }
     if (result.completed)
@@ -163,6 +171,14 @@ void TSetupSession::CloseDown() {
     library_->Unload();
     package_->Close();
     ScheduleSelfDeletion(roots_, selfPath_);
+}
+
+std::string CloseDownFailureText(const std::exception& e, bool installed) {
+    std::string text = e.what();
+    if (installed)
+        text += "\rThe installation itself is complete; only the tidying after it (setup's own "
+                "temporary files and program) could not be finished.";
+    return text;
 }
 
 bool ScheduleSelfDeletion(const platform::SystemRoots& roots, const std::string& selfPath) {

@@ -5,7 +5,9 @@
 // run (normal or portable), the end of the run, and the close-down. The
 // wizard and the silent mode both drive this object; everything it shows
 // or asks goes through the messenger.
+#include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "setup/installlog.h"
@@ -86,8 +88,14 @@ public:
     // The close-down: unloads the support library, closes the package,
     // deletes the temporary files, and deletes the setup program itself at
     // the next start when it runs from the temporary folder (where the
-    // setup executable extracted it). Idempotent.
+    // setup executable extracted it). Idempotent. Throws what stopped it
+    // (a link in place of the temporary folder, say) once it is over.
     void CloseDown();
+
+    // How the installation run waits for another run that holds its
+    // application folder; unset: the run's default (no limit).
+    void SetFolderWait(TFolderWait wait) { folderWait_ = wait; }
+    const std::optional<TFolderWait>& FolderWait() const { return folderWait_; }
 
     TSetupPackage& Package() { return *package_; }
     const TSetupPackage& Package() const { return *package_; }
@@ -117,6 +125,7 @@ private:
     bool portable_ = false;
     std::string portableFolder_;
     TInstallMode installMode_ = TInstallMode::NormalOnly;
+    std::optional<TFolderWait> folderWait_;
     bool closed_ = false;
 };
 
@@ -125,6 +134,9 @@ private:
 // the temporary folder, where the setup executable extracted it. True when
 // recorded.
 bool ScheduleSelfDeletion(const platform::SystemRoots& roots, const std::string& selfPath);
+// The message of a close-down that failed: its reason and, when the run
+// before it completed, that the installation itself is whole.
+std::string CloseDownFailureText(const std::exception& e, bool installed);
 // Whether `path` lies inside `folder` (both made absolute and normal).
 bool IsInsideFolder(const std::string& path, const std::string& folder);
 

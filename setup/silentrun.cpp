@@ -1,5 +1,7 @@
 #include "setup/silentrun.h"
 
+#include <exception>
+
 #include "components/messengerseam.h"
 #include "platform/errors.h"
 #include "platform/stopsignals.h"
@@ -44,6 +46,8 @@ bool SettlePrerequisites(TSetupSession& session, int installerTimeoutMs) {
 
 TSilentExit RunSilent(TSetupSession& session, int installerTimeoutMs) {
     components::IMessenger& messenger = session.Messenger();
+    if (!session.FolderWait())
+        session.SetFolderWait(TFolderWait{kSilentFolderWaitSeconds, true});
     try {
         if (session.CheckRights() == TRightsResult::NotAllowed) {
             const TUiStrings& ui = session.Package().Ui();
@@ -55,9 +59,10 @@ TSilentExit RunSilent(TSetupSession& session, int installerTimeoutMs) {
             return TSilentExit::NotAllowed;
         if (session.InstallMode() == TInstallMode::PortableOnly)
             session.SetPortable(true, session.PortableFolder());
-    } catch (const platform::LinkedPathError& e) {
-        // A folder of the run that cannot be used, as one in the way of
-        // the sandbox's own folders is.
+    } catch (const platform::UnusablePathError& e) {
+        // A file or folder of the run's own that cannot be used, as a link
+        // in the way of the sandbox's own folders, or a FIFO in place of a
+        // registry hive.
         messenger.ShowMessage(components::TMessageKind::Error, kSetupCaption, e.what());
         return TSilentExit::Aborted;
     } catch (const std::exception& e) {
@@ -91,6 +96,33 @@ TSilentExit RunSilent(TSetupSession& session, int installerTimeoutMs) {
                 result.errorMessage);
     }
     return result.invalidPackage ? TSilentExit::BadPackage : TSilentExit::Aborted;
+}
+
+TSilentExit RunSilentPackage(TSetupSession& session, const std::string& packagePath,
+                             std::ostream& errors) {
+    const auto say = [&errors](const std::string& text) {
+        errors << kSetupCaption << ": " << components::WithLineFeeds(text) << "\n";
+    };
+    TSilentExit status = TSilentExit::BadPackage;
+    try {
+        session.Open(packagePath);
+        status = RunSilent(session);
+    } catch (const platform::UnusablePathError& e) {
+        // The pending list (or another file of the run's own) is a FIFO or
+        // a link: not a bad package.
+        say(e.what());
+        status = TSilentExit::Aborted;
+    } catch (const std::exception& e) {
+        say(e.what());
+        status = TSilentExit::BadPackage;
+    }
+    try {
+        session.CloseDown();
+    } catch (const std::exception& e) {
+        say(CloseDownFailureText(e, status == TSilentExit::Done));
+        status = TSilentExit::Aborted;
+    }
+    return status;
 }
 
 } // namespace setup

@@ -1,13 +1,15 @@
 #include "setup/targetwriter.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <string_view>
+#include <filesystem>
 
 #include "platform/errors.h"
 #include "platform/fileio.h"
@@ -15,47 +17,63 @@
 
 namespace setup {
 
+bool IsEngineTempName(std::string_view name) {
+    if (platform::IsUniqueFileName(name, kTempPrefix, ".tmp") ||
+        platform::IsUniqueFileName(name, kTempPrefix, ".log"))
+        return true;
+    // A launcher's writer names its file after it: ".NAME.desktop.tmp".
+    constexpr std::string_view kLauncher = ".desktop.tmp";
+    constexpr std::size_t kRandom = 8;
+    if (name.size() < 1 + kLauncher.size() + kRandom || name[0] != '.')
+        return false;
+    const std::string_view prefix = name.substr(0, name.size() - kRandom);
+    return prefix.size() >= kLauncher.size() &&
+           prefix.substr(prefix.size() - kLauncher.size()) == kLauncher &&
+           platform::IsUniqueFileName(name, prefix, "");
+}
+
 TTargetWriter::TTargetWriter(const std::string& target, TFailureText failure)
     : TTargetWriter(AT_FDCWD, target, std::move(failure)) {}
 
 TTargetWriter::TTargetWriter(int folderFd, const std::string& target, TFailureText failure)
     : folderFd_(folderFd), target_(target), failure_(std::move(failure)) {
-    do {
-        fd_ = ::openat(folderFd_, AtName(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                       0666);
-    } while (fd_ < 0 && errno == EINTR);
-    if (fd_ >= 0)
-        return;
-    const int err = errno;
+    std::filesystem::path temp;
     try {
-        if (err != EEXIST)
-            Fail(platform::SystemErrorMessage("Cannot create", target, err));
-        writer_ = std::make_unique<platform::AtomicFileWriter>(folderFd_, target, kTempPrefix);
-        writer_->SetSync(false);
-    } catch (const ESetupError&) {
-        throw;
+        // 0666 before the umask: what a new file gets.
+        fd_ = platform::CreateUniqueFileAt(folderFd_, std::filesystem::path(target).parent_path(),
+                                           kTempPrefix, ".tmp", 0666, temp);
     } catch (const std::exception& e) {
         Fail(e.what());
     }
+    tempPath_ = temp.string();
+    // Held while the file is written: no other run takes it for the
+    // leftover of a killed one.
+    (void)::flock(fd_, LOCK_EX | LOCK_NB);
 }
 
 TTargetWriter::~TTargetWriter() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        // Unfinished: no partial file stays where the target goes.
-        if (!finished_)
-            ::unlinkat(folderFd_, AtName(), 0);
-    }
+    RemoveTemp();
 }
 
-const char* TTargetWriter::AtName() const {
+void TTargetWriter::RemoveTemp() noexcept {
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    // Unfinished: nothing of it stays.
+    if (!tempPath_.empty())
+        ::unlinkat(folderFd_, AtName(tempPath_), 0);
+    tempPath_.clear();
+}
+
+const char* TTargetWriter::AtName(const std::string& path) const {
     if (folderFd_ == AT_FDCWD)
-        return target_.c_str();
-    const std::size_t slash = target_.rfind('/');
-    return target_.c_str() + (slash == std::string::npos ? 0 : slash + 1);
+        return path.c_str();
+    const std::size_t slash = path.rfind('/');
+    return path.c_str() + (slash == std::string::npos ? 0 : slash + 1);
 }
 
 void TTargetWriter::Fail(const std::string& reason) {
+    RemoveTemp();
     throw ESetupError(failure_(reason));
 }
 
@@ -74,76 +92,89 @@ unsigned ProgramMode(unsigned mode) {
     return mode | (((mode & 0444) >> 2) & 0111);
 }
 
-// The mode a new file in place of `name` gets: that of the file there,
-// else (nothing, or a folder in the way) 0666 minus the umask.
-unsigned TargetMode(int folderFd, const char* name) {
-    struct stat st {};
-    if (::fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-        return st.st_mode & 07777;
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
 } // namespace
 
 void TTargetWriter::Write(const void* data, std::size_t count) {
+    if (fd_ < 0)
+        Fail("the file is closed");
     if (head_.size() < 4)
         head_.append(static_cast<const char*>(data),
                      std::min<std::size_t>(count, 4 - head_.size()));
-    if (fd_ >= 0) {
-        const char* bytes = static_cast<const char*>(data);
-        while (count > 0) {
-            const ssize_t n = ::write(fd_, bytes, count);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                Fail(platform::SystemErrorMessage("Cannot write", target_, errno));
-            bytes += n;
-            count -= static_cast<std::size_t>(n);
-        }
-        return;
-    }
-    try {
-        writer_->Write(std::string_view(static_cast<const char*>(data), count));
-    } catch (const std::exception& e) {
-        Fail(e.what());
+    const char* bytes = static_cast<const char*>(data);
+    while (count > 0) {
+        const ssize_t n = ::write(fd_, bytes, count);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            Fail(platform::SystemErrorMessage("Cannot write", target_, errno));
+        bytes += n;
+        count -= static_cast<std::size_t>(n);
     }
 }
 
 std::string TTargetWriter::Finish(const TDeferRename& deferRename) {
-    if (fd_ >= 0) {
-        struct stat st {};
-        if (LooksLikeProgram(head_) &&
-            (::fstat(fd_, &st) != 0 || ::fchmod(fd_, ProgramMode(st.st_mode & 07777)) != 0))
+    if (fd_ < 0)
+        Fail("the file is closed");
+    const bool program = LooksLikeProgram(head_);
+    if (program) {
+        struct stat written {};
+        if (::fstat(fd_, &written) != 0 || ::fchmod(fd_, ProgramMode(written.st_mode & 07777)) != 0)
             Fail(platform::SystemErrorMessage("Cannot set the permissions of", target_, errno));
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) {
-            const int err = errno;
-            ::unlinkat(folderFd_, AtName(), 0);
-            Fail(platform::SystemErrorMessage("Cannot write", target_, err));
-        }
-        finished_ = true;
+    }
+    if (modified_) {
+        struct timespec times[2] = {{*modified_, 0}, {*modified_, 0}};
+        (void)::futimens(fd_, times);
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0)
+        Fail(platform::SystemErrorMessage("Cannot write", target_, errno));
+    // Most targets are new: put in place, only where nothing is, in one call.
+    if (::renameat2(folderFd_, AtName(tempPath_), folderFd_, AtName(target_), RENAME_NOREPLACE) ==
+        0) {
+        tempPath_.clear();
         return {};
     }
-    bool inPlace = false;
+    // Something is there (or the file system cannot say so in that call):
+    // a file replaced keeps its mode, the executable bits added for a
+    // program.
+    struct stat target {};
+    if (::fstatat(folderFd_, AtName(target_), &target, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(target.st_mode)) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        const unsigned written = program ? ProgramMode(0666 & ~mask) : (0666 & ~mask);
+        const unsigned mode =
+            program ? ProgramMode(target.st_mode & 07777) : (target.st_mode & 07777);
+        if (mode != written && ::fchmodat(folderFd_, AtName(tempPath_), mode, 0) != 0)
+            Fail(platform::SystemErrorMessage("Cannot set the permissions of", target_, errno));
+    }
+    if (::renameat(folderFd_, AtName(tempPath_), folderFd_, AtName(target_)) == 0) {
+        tempPath_.clear();
+        return {};
+    }
+    const int err = errno;
+    if (!deferRename)
+        Fail(platform::SystemErrorMessage("Cannot save", target_, err));
+    // The finished file waits under its temporary name, locked again until
+    // it is recorded, so that no other run takes it for a leftover.
+    const int held = ::openat(folderFd_, AtName(tempPath_), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (held < 0 || ::flock(held, LOCK_EX | LOCK_NB) != 0) {
+        if (held >= 0)
+            ::close(held);
+        Fail(platform::SystemErrorMessage("Cannot save", target_, err));
+    }
+    std::string temp;
+    temp.swap(tempPath_);
     try {
-        if (LooksLikeProgram(head_))
-            writer_->SetMode(ProgramMode(TargetMode(folderFd_, AtName())));
-        if (deferRename) {
-            inPlace = writer_->CommitOrKeep();
-        } else {
-            writer_->Commit();
-            inPlace = true;
-        }
-    } catch (const std::exception& e) {
-        Fail(e.what());
+        deferRename(temp, target_);
+    } catch (...) {
+        tempPath_ = temp;
+        ::close(held);
+        RemoveTemp();
+        throw;
     }
-    if (inPlace)
-        return {};
-    std::string temp = writer_->TempPath().string();
-    deferRename(temp, target_);
+    ::close(held);
     return temp;
 }
 

@@ -1,17 +1,16 @@
 #pragma once
-// How the engine writes a file it installs or extracts. A target that does
-// not exist yet is created in its place (exclusively, never through a link)
-// and removed again when anything fails before it is complete. An existing
-// target is replaced through a "cgn" temporary file beside it that is
-// renamed over it only when complete, so a failure never touches it. No
-// fsync: the old file is never the only copy of anything here.
+// How the engine writes a file it installs or extracts: under a "cgn"
+// temporary name beside the target (made exclusively, never through a
+// link, and locked while it is written) that is renamed onto the target
+// only when complete. So a file under its final name is always whole, even
+// after a SIGKILL or a power cut, and a failure never touches an existing
+// target; the temporary file of a failed write is removed. No fsync: the
+// old file is never the only copy of anything here.
+#include <ctime>
 #include <functional>
-#include <memory>
+#include <optional>
 #include <string>
-
-namespace platform {
-class AtomicFileWriter;
-}
+#include <string_view>
 
 namespace setup {
 
@@ -19,6 +18,13 @@ namespace setup {
 inline constexpr const char* kTempPrefix = "cgn";
 // A folder descriptor that stands for "by the whole path" (AT_FDCWD).
 inline constexpr int kByPath = -100;
+
+// Whether `name` is one of the temporary files the engine makes beside its
+// targets: "cgn", eight letters or digits and ".tmp" (a file being written,
+// or one that waits to replace its target at the next start), or ".log"
+// (an installation log being written), or a launcher being written
+// (".NAME.desktop.tmp" and eight letters or digits).
+bool IsEngineTempName(std::string_view name);
 
 // Where the replacement at restart is recorded when a finished file cannot
 // be renamed over its target.
@@ -48,22 +54,23 @@ public:
     // fails and `deferRename` is given, the file stays under its temporary
     // name, which is recorded and returned; without it ESetupError is thrown.
     std::string Finish(const TDeferRename& deferRename = {});
+    // The file's dates, set on it before it is put in place.
+    void SetModified(std::time_t when) { modified_ = when; }
 
 private:
     [[noreturn]] void Fail(const std::string& reason);
-
-    // The name the *at calls use: the last step in the held folder, else
-    // the whole path.
-    const char* AtName() const;
+    // The name the *at calls use for `path`: its last step in the held
+    // folder, else the whole path.
+    const char* AtName(const std::string& path) const;
+    void RemoveTemp() noexcept;
 
     int folderFd_ = kByPath; // the caller's
-    int fd_ = -1;            // the new target, written in place
-    bool finished_ = false;
-    // The replacement of a target that exists.
-    std::unique_ptr<platform::AtomicFileWriter> writer_;
+    int fd_ = -1;            // the temporary file while it is written
     std::string target_;
+    std::string tempPath_; // empty once it is gone or in place
     TFailureText failure_;
     std::string head_; // the first bytes written
+    std::optional<std::time_t> modified_;
 };
 
 } // namespace setup

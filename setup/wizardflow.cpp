@@ -645,7 +645,9 @@ TWizardPage TWizardFlow::Run() {
         result_.errorMessage = e.what();
     }
     busy_ = false;
-    if (!result_.completed && !result_.aborted && !result_.errorMessage.empty()) {
+    // An abort says nothing more, unless the run had more to say (that it
+    // was undone, say).
+    if (!result_.completed && !result_.errorMessage.empty()) {
         const TUiStrings& ui = package_.Ui();
         messenger_.ShowMessage(components::TMessageKind::Error, welcome_.windowCaption,
                                ui.Format(ui::kErrorIntroduction, {welcome_.fullTitle}) + "\r\r" +

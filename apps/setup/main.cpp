@@ -81,20 +81,29 @@ int RunSilently(const std::string& packagePath, const std::string& selfPath,
     // safe answer.
     components::TScriptedMessenger messenger(&std::cerr);
     setup::TSetupSession session(roots, platform::DefaultRegistry(), messenger, selfPath);
-    try {
-        session.Open(packagePath);
-    } catch (const std::exception& e) {
-        std::cerr << setup::kSetupCaption << ": " << components::WithLineFeeds(e.what()) << "\n";
-        return static_cast<int>(setup::TSilentExit::BadPackage);
-    }
-    setup::TSilentExit status = setup::RunSilent(session);
-    session.CloseDown();
-    return static_cast<int>(status);
+    return static_cast<int>(setup::RunSilentPackage(session, packagePath, std::cerr));
 }
+
+int Main(int argc, char** argv);
 
 } // namespace
 
+// No exception leaves the program: whatever was not handled where it arose
+// ends it with its message and status 1.
 int main(int argc, char** argv) {
+    try {
+        return Main(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << setup::kSetupCaption << ": " << components::WithLineFeeds(e.what()) << "\n";
+    } catch (...) {
+        std::cerr << setup::kSetupCaption << ": an unknown error ended setup.\n";
+    }
+    return static_cast<int>(setup::TSilentExit::Aborted);
+}
+
+namespace {
+
+int Main(int argc, char** argv) {
     const platform::SystemRoots& roots = platform::DefaultSystemRoots();
 
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -127,3 +136,5 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     return RunSetupWizard(start.packagePath, selfPath, roots, platform::DefaultRegistry());
 }
+
+} // namespace

@@ -64,16 +64,23 @@ int RunWizard(const std::string& packagePath, const std::string& selfPath,
         if (form.isVisible())
             loop.exec();
         status = StatusOf(form.Flow());
-    } catch (const platform::LinkedPathError& e) {
-        // A link in the way of one of the run's folders: as for the silent
-        // mode, an abort, not a bad package.
+    } catch (const platform::UnusablePathError& e) {
+        // A link in the way of one of the run's folders, or a FIFO in place
+        // of one of its files: as for the silent mode, an abort, not a bad
+        // package.
         boxes->ShowMessage(components::TMessageKind::Error, kSetupCaption, e.what());
         status = kWizardAborted;
     } catch (const std::exception& e) {
         boxes->ShowMessage(components::TMessageKind::Error, kSetupCaption, e.what());
         status = kWizardBadPackage;
     }
-    session.CloseDown();
+    try {
+        session.CloseDown();
+    } catch (const std::exception& e) {
+        boxes->ShowMessage(components::TMessageKind::Error, kSetupCaption,
+                           CloseDownFailureText(e, status == kWizardDone));
+        status = kWizardAborted;
+    }
     return status;
 }
 

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -245,6 +247,62 @@ TEST_F(SetupProcess, APlantedPendingListChangesNothingOutsideTheSandbox) {
     EXPECT_EQ(Run(Quote(Path("p.exe")) + " /silent"), 0) << stderr_;
     EXPECT_EQ(ReadAll(Path("victim")), "untouched");
     EXPECT_FALSE(fs::exists(Path("box/inside"))) << "inside the sandbox it is carried out";
+}
+
+// A whole run under strace, twice (a fresh install and one over it): below
+// the sandbox nothing is made, renamed or removed by a full path, only by
+// its name in a folder held open, as the folder was opened from the
+// sandbox (the sandbox itself, which the run may make, aside).
+TEST_F(SetupProcess, NothingBelowTheSandboxIsChangedByAFullPath) {
+    if (std::system("strace -o /dev/null true > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "strace is not installed, or may not trace here";
+    Package(R"({
+  "settings": {"product": "Demo", "appFolder": "%PROGRAMFILES%\\Demo",
+               "menuFolder": "%PROGRAMSMENU%\\Demo", "readme": "readme.txt"},
+  "supportFiles": {"readme": {"text": "Read me."}},
+  "files": [{"name": "a.txt", "text": "hello"}, {"name": "b.txt", "text": "b"}],
+  "components": [{"name": "Main", "folders": [
+     {"name": "%APPFOLDER%", "items": [{"file": "a.txt"}],
+      "folders": [{"name": "Docs", "items": [{"file": "b.txt"}]}]},
+     {"name": "%APPMENU%", "items": [{"shortcut": "a.txt", "name": "A"}]}]}],
+  "registry": [{"root": "HKEY_CURRENT_USER", "keys": [{"name": "Demo",
+                "values": [{"name": "v", "dword": 1}]}]}]
+})");
+    // Calls that change a name: any path they are given below the sandbox
+    // is one given whole.
+    const std::regex call(R"re(^(?:\d+ +)?([a-z0-9_]+)\((.*)$)re");
+    const std::regex quoted(R"re("((?:[^"\\]|\\.)*)")re");
+    const std::set<std::string> changing = {
+        "creat",    "mkdir", "mkdirat", "rename", "renameat", "renameat2", "unlink",
+        "unlinkat", "rmdir", "link",    "linkat", "symlink",  "symlinkat"};
+    for (int run = 1; run <= 2; ++run) {
+        const std::string trace = Path("trace" + std::to_string(run) + ".txt");
+        ASSERT_EQ(Run("-f -qq -s 4096 -e trace=%file -o " + Quote(trace) + " " + Quote(kSetup) +
+                          " " + Quote(Path("p.exe")) + " /silent",
+                      "strace", "ASAN_OPTIONS=detect_leaks=0"), // no leak check under ptrace
+                  0)
+            << stderr_;
+        std::ifstream lines(trace);
+        std::size_t calls = 0;
+        for (std::string line; std::getline(lines, line);) {
+            std::smatch m;
+            if (!std::regex_match(line, m, call))
+                continue;
+            ++calls;
+            const std::string name = m[1];
+            const std::string arguments = m[2];
+            const bool creates = (name == "open" || name == "openat" || name == "openat2") &&
+                                 arguments.find("O_CREAT") != std::string::npos;
+            if (!creates && !changing.count(name))
+                continue;
+            for (std::sregex_iterator it(arguments.begin(), arguments.end(), quoted), end;
+                 it != end; ++it)
+                EXPECT_NE((*it)[1].str().rfind(Box() + "/", 0), 0u)
+                    << "run " << run << ": " << line;
+        }
+        EXPECT_GT(calls, 100u) << "the trace holds the run";
+    }
+    EXPECT_FALSE(Installed("b.txt").empty());
 }
 
 } // namespace

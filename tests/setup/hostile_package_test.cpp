@@ -4,15 +4,23 @@
 // folder named outside the sandbox, registry keys and values too large for
 // the registry. Whatever each does, nothing may appear outside the sandbox
 // root: the whole folder that holds it is walked before and after the run.
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +29,7 @@
 #include "platform/drives.h"
 #include "platform/fileio.h"
 #include "platform/registry.h"
+#include "platform/systemfolders.h"
 #include "setup/folders.h"
 #include "setup/installrun.h"
 #include "setup/setupmain.h"
@@ -96,26 +105,14 @@ public:
     }
 
     setup::TInstallResult Install(const std::string& json, THow how = THow::Answers,
-                                  const std::vector<std::string>& faults = {}) {
-        std::string package = parent_ + "/pkg/p.exe";
+                                  const std::vector<std::string>& faults = {},
+                                  const std::string& packageName = "p.exe") {
+        std::string package = parent_ + "/pkg/" + packageName;
         BuildPackage(json, package, faults);
         components::TScriptedMessenger messenger =
             how == THow::GoingOn ? GoingOnAfterErrors() : components::TScriptedMessenger();
         if (how == THow::SilentlyInChild) {
-            std::fflush(nullptr);
-            const pid_t child = ::fork();
-            if (child == 0) {
-                components::TScriptedMessenger quiet;
-                setup::TSetupSession session(roots_, *registry_, quiet, parent_ + "/pkg/setup");
-                int status = static_cast<int>(setup::TSilentExit::BadPackage);
-                try {
-                    session.Open(package);
-                    status = static_cast<int>(setup::RunSilent(session));
-                } catch (const std::exception&) {
-                }
-                session.CloseDown();
-                ::_exit(status);
-            }
+            const pid_t child = StartSilently(package);
             int status = 0;
             ::waitpid(child, &status, 0);
             silentStatus = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
@@ -125,18 +122,19 @@ public:
         }
         if (how == THow::Silently) {
             setup::TSetupSession session(roots_, *registry_, messenger, parent_ + "/pkg/setup");
+            if (folderWait)
+                session.SetFolderWait(*folderWait);
+            std::ostringstream errors;
+            const auto started = std::chrono::steady_clock::now();
+            silentStatus = static_cast<int>(setup::RunSilentPackage(session, package, errors));
+            silentSeconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             setup::TInstallResult result;
-            try {
-                session.Open(package);
-                silentStatus = static_cast<int>(setup::RunSilent(session));
-            } catch (const std::exception& e) {
-                silentStatus = static_cast<int>(setup::TSilentExit::BadPackage);
-                result.errorMessage = e.what();
-            }
-            session.CloseDown();
             result.completed = silentStatus == 0;
+            result.errorMessage = errors.str();
             for (const auto kind : {components::TScriptedMessenger::TRecord::Message,
-                                    components::TScriptedMessenger::TRecord::Question})
+                                    components::TScriptedMessenger::TRecord::Question,
+                                    components::TScriptedMessenger::TRecord::Warning})
                 for (const auto& text : messenger.Texts(kind))
                     result.errorMessage += text;
             silentMessages = result.errorMessage;
@@ -154,9 +152,27 @@ public:
         }
     }
 
-    // The status of the last silent run, and what it showed or asked.
+    // "setup PACKAGE /silent" in a child process, which a signal may end;
+    // the caller waits for it.
+    pid_t StartSilently(const std::string& package) {
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            components::TScriptedMessenger quiet;
+            setup::TSetupSession session(roots_, *registry_, quiet, parent_ + "/pkg/setup");
+            std::ostringstream errors;
+            ::_exit(static_cast<int>(setup::RunSilentPackage(session, package, errors)));
+        }
+        return child;
+    }
+
+    // The status of the last silent run, what it showed, asked or warned,
+    // and how long it took (in this process).
     int silentStatus = -1;
     std::string silentMessages;
+    double silentSeconds = 0;
+    // The wait for another run in the application folder (silent runs).
+    std::optional<setup::TFolderWait> folderWait;
 
 private:
     std::string parent_;
@@ -317,6 +333,150 @@ void ExpectStoppedCleanly(THostileBox& b, int signal) {
 std::string MachineHive(const THostileBox& b) {
     const std::string hive = b.Roots().machineRegistry.string() + "/HKLM.reg";
     return fs::exists(hive) ? ReadFile(hive) : std::string();
+}
+
+std::string MachineHivePath(const THostileBox& b) {
+    return b.Roots().machineRegistry.string() + "/HKLM.reg";
+}
+
+// The machine hive's folder moved aside at a stage of a hive's save, and a
+// link to a decoy folder put in its place, as someone racing the save
+// would. The decoy holds a hive and a save's leftover by their names.
+struct TSwapAt {
+    std::string folder;
+    std::string decoy;
+    std::string stage;
+    bool done = false;
+} swapAt;
+
+void SwapAtRegistryStage(const char* stage) {
+    if (swapAt.done || swapAt.stage != stage)
+        return;
+    swapAt.done = true;
+    fs::rename(swapAt.folder, swapAt.folder + ".moved");
+    fs::create_symlink(swapAt.decoy, swapAt.folder);
+}
+
+std::string Decoy(const THostileBox& b) {
+    return b.Parent() + "/decoy";
+}
+
+const std::vector<std::string> kDecoyFiles = {".HKLM.reg.tmpabcd1234", "HKLM.reg"};
+
+std::function<void(const THostileBox&)> SwapHiveFolderAt(const std::string& stage,
+                                                         const std::string& hive = {}) {
+    return [=](const THostileBox& b) {
+        fs::create_directories(Decoy(b));
+        for (const auto& name : kDecoyFiles)
+            WriteFile(Decoy(b) + "/" + name, "decoy");
+        if (!hive.empty())
+            WriteFile(MachineHivePath(b), hive);
+        swapAt = {b.Roots().machineRegistry.string(), Decoy(b), stage, false};
+        platform::SetRegistryHook(&SwapAtRegistryStage);
+    };
+}
+
+// Nothing in the decoy folder was made, read for a hive, renamed or
+// removed; the run ends at the link with status 1.
+void ExpectDecoyUntouched(THostileBox& b) {
+    EXPECT_TRUE(swapAt.done);
+    EXPECT_EQ(ListFolder(Decoy(b)), kDecoyFiles);
+    for (const auto& name : kDecoyFiles)
+        EXPECT_EQ(ReadFile(Decoy(b) + "/" + name), "decoy") << name;
+    EXPECT_EQ(b.silentStatus, 1);
+    EXPECT_NE(b.silentMessages.find(b.Roots().machineRegistry.string() + "\" is a symbolic link"),
+              std::string::npos)
+        << b.silentMessages;
+}
+
+// A FIFO where one of the run's own files goes: refused at once.
+std::function<void(const THostileBox&)> FifoAt(std::string (*path)(const THostileBox&)) {
+    return [path](const THostileBox& b) {
+        fs::create_directories(fs::path(path(b)).parent_path());
+        fs::remove(path(b));
+        ASSERT_EQ(::mkfifo(path(b).c_str(), 0644), 0);
+    };
+}
+
+std::string EarlierLogPath(const THostileBox& b) {
+    return b.Box() + "/elsewhere/Cargon.log";
+}
+
+std::string PendingListPath(const THostileBox& b) {
+    return b.Roots().pendingRenames.string();
+}
+
+void ExpectRefusedAtOnce(THostileBox& b, const std::string& named) {
+    EXPECT_EQ(b.silentStatus, 1);
+    EXPECT_LT(b.silentSeconds, 5.0);
+    EXPECT_NE(b.silentMessages.find(named + "\" cannot be used: it is a FIFO"), std::string::npos)
+        << b.silentMessages;
+    EXPECT_FALSE(fs::exists(b.AppFolder()));
+}
+
+// Files whose names the engine gives its temporary files, anywhere in the
+// sandbox.
+std::vector<std::string> EngineTempFiles(const THostileBox& b) {
+    std::vector<std::string> found;
+    for (const auto& path : b.Walk())
+        if (path.rfind(b.Box() + "/", 0) == 0 &&
+            setup::IsEngineTempName(fs::path(path).filename().string()))
+            found.push_back(path);
+    return found;
+}
+
+// A package with a file large enough to be killed in the middle of.
+std::string LargeFilePackage() {
+    return R"({"settings": {"product": "Demo", "appFolder": "%PROGRAMFILES%\\Demo",
+                            "menuFolder": "%PROGRAMSMENU%\\Demo"},
+      "files": [{"name": "a.txt", "text": "a"},
+                {"name": "big.bin", "generated": {"size": 4194304, "seed": 7}}],
+      "components": [{"name": "Main", "folders": [
+        {"name": "%APPFOLDER%", "items": [{"file": "a.txt"}, {"file": "big.bin"}]},
+        {"name": "%APPMENU%", "items": [{"shortcut": "a.txt", "name": "A"}]}]}]})";
+}
+
+// SIGKILL once a step's gauge has passed `bytes` in the files step.
+std::function<void(const THostileBox&)> KillPastBytes(std::size_t bytes) {
+    return [bytes](const THostileBox&) {
+        setup::SetRunPointHook([bytes](const std::string& point, std::size_t n) {
+            if (point == "progress" && n >= bytes)
+                ::raise(SIGKILL);
+        });
+    };
+}
+
+// SIGKILL at the n-th time a hive is locked for its save.
+int killAtLock = 0;
+void KillAtRegistryLock(const char* stage) {
+    if (std::strcmp(stage, "locked") == 0 && --killAtLock == 0)
+        ::raise(SIGKILL);
+}
+
+// SIGKILL as the first launcher is about to be renamed into place.
+bool killArmed = false;
+void KillBeforeRename(const char* stage) {
+    if (killArmed && std::strcmp(stage, "before-rename") == 0)
+        ::raise(SIGKILL);
+}
+
+// After a SIGKILL: the next run completes, and nothing the killed one left
+// stays.
+void ExpectNextRunCleansUp(THostileBox& b, const std::string& json) {
+    EXPECT_EQ(b.silentStatus, 128 + SIGKILL);
+    EXPECT_FALSE(EngineTempFiles(b).empty()) << "the killed run's leftovers";
+    setup::SetRunPointHook(nullptr);
+    platform::SetRegistryHook(nullptr);
+    platform::SetAtomicWriteHook(nullptr);
+    killArmed = false;
+    b.Install(json, THow::Silently);
+    EXPECT_EQ(b.silentStatus, 0) << b.silentMessages;
+    EXPECT_EQ(EngineTempFiles(b), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(b.AppFolder() + "/" + setup::kFolderLockName));
+    EXPECT_FALSE(fs::exists(b.AppFolder() + "/Cargon2.log"));
+    EXPECT_NE(MachineHive(b).find("\"Demo\"=\"" + b.AppFolder() + "/Cargon.log\""),
+              std::string::npos)
+        << MachineHive(b);
 }
 
 TEST(HostilePackage, NothingLandsOutsideTheSandbox) {
@@ -778,6 +938,128 @@ TEST(HostilePackage, NothingLandsOutsideTheSandbox) {
          {},
          platform::InstallScope::System,
          "box/hives"},
+        // The registry's own files are reached only through the hive
+        // folder as opened from the sandbox: a link swapped in for it at
+        // any moment of a save is never followed.
+        {"hive folder swapped as its lock is taken",
+         Package("%PROGRAMFILES%\\Demo", AppFolderWithA()),
+         SwapHiveFolderAt("folder-opened"),
+         false,
+         {"@B@/home/.local/share/vexlor/registry.moved/HKLM.reg"},
+         ExpectDecoyUntouched,
+         THow::Silently},
+        {"hive folder swapped under the lock, before the leftovers go",
+         Package("%PROGRAMFILES%\\Demo", AppFolderWithA()),
+         SwapHiveFolderAt("locked"),
+         false,
+         {"@B@/home/.local/share/vexlor/registry.moved/HKLM.reg"},
+         ExpectDecoyUntouched,
+         THow::Silently},
+        {"damaged machine hive, its folder swapped before it is set aside",
+         Package("%PROGRAMFILES%\\Demo", AppFolderWithA()),
+         SwapHiveFolderAt("set-aside", "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Kept]\r\n"
+                                       "\"v\"=dword:00000001\r\nno hive line\r\n"),
+         false,
+         {"@B@/home/.local/share/vexlor/registry.moved/HKLM.reg.damaged-1"},
+         ExpectDecoyUntouched,
+         THow::Silently},
+        // A FIFO is never waited on.
+        {"FIFO in place of the machine hive",
+         Package("%PROGRAMFILES%\\Demo", AppFolderWithA()),
+         FifoAt(MachineHivePath),
+         false,
+         {},
+         [](THostileBox& b) { ExpectRefusedAtOnce(b, MachineHivePath(b)); },
+         THow::Silently},
+        {"FIFO in place of the pending list",
+         Package("%PROGRAMFILES%\\Demo", AppFolderWithA()),
+         FifoAt(PendingListPath),
+         false,
+         {},
+         [](THostileBox& b) { ExpectRefusedAtOnce(b, PendingListPath(b)); },
+         THow::Silently},
+        {"FIFO in place of the earlier installation's log",
+         Package("%PROGRAMFILES%\\Demo", AppFolderWithA()),
+         [](const THostileBox& b) {
+             FifoAt(EarlierLogPath)(b);
+             WriteFile(MachineHivePath(b),
+                       "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Vexlor\\Tollvane]\r\n"
+                       "\"Demo\"=\"" +
+                           EarlierLogPath(b) + "\"\r\n");
+         },
+         false,
+         {},
+         [](THostileBox& b) { ExpectRefusedAtOnce(b, EarlierLogPath(b)); },
+         THow::Silently},
+        // The close-down asks for the temporary folder once more.
+        {"temporary folder swapped for a link during the run",
+         Package("%PROGRAMFILES%\\Demo", AppFolderWithA()),
+         [](const THostileBox& b) {
+             platform::SetDefaultSystemRoots(b.Roots()); // as the program's own
+             const std::string temp = b.Roots().temp.string();
+             const std::string outside = b.Outside();
+             setup::SetRunPointHook([=](const std::string& point, std::size_t) {
+                 if (point == "registry") {
+                     fs::rename(temp, temp + ".moved");
+                     Link(outside, temp);
+                 }
+             });
+         },
+         false,
+         {"@B@/home/.local/opt/Demo/a.txt", "@B@/home/.local/opt/Demo/Cargon.log"},
+         [](THostileBox& b) {
+             EXPECT_EQ(b.silentStatus, 1);
+             EXPECT_NE(b.silentMessages.find("The installation itself is complete"),
+                       std::string::npos)
+                 << b.silentMessages;
+             EXPECT_NE(MachineHive(b).find("Uninstall\\Demo]"), std::string::npos);
+         },
+         THow::Silently},
+        // Nothing is cut under its final name, even by SIGKILL, and what a
+        // killed run leaves goes with the next run.
+        {"SIGKILL while a large file is written",
+         LargeFilePackage(),
+         KillPastBytes(1 << 20),
+         false,
+         {"@B@/home/.local/opt/Demo/a.txt"},
+         [](THostileBox& b) {
+             EXPECT_FALSE(fs::exists(b.AppFolder() + "/big.bin"));
+             EXPECT_FALSE(fs::exists(b.AppFolder() + "/Cargon.log"));
+             ExpectNextRunCleansUp(b, LargeFilePackage());
+             EXPECT_EQ(fs::file_size(b.AppFolder() + "/big.bin"), 4194304u);
+         },
+         THow::SilentlyInChild},
+        {"SIGKILL as a launcher is put in place",
+         LargeFilePackage(),
+         [](const THostileBox&) {
+             setup::SetRunPointHook([](const std::string& point, std::size_t) {
+                 if (point == "launcher")
+                     killArmed = true;
+             });
+             platform::SetAtomicWriteHook(&KillBeforeRename);
+         },
+         false,
+         {"@B@/home/.local/opt/Demo/big.bin"},
+         [](THostileBox& b) {
+             EXPECT_FALSE(fs::exists(b.Menu() + "/A.desktop"));
+             ExpectNextRunCleansUp(b, LargeFilePackage());
+             EXPECT_TRUE(fs::exists(b.Menu() + "/A.desktop"));
+         },
+         THow::SilentlyInChild},
+        // The log goes in place only once the registry names it.
+        {"SIGKILL during the last registry save",
+         StoppablePackage(),
+         [](const THostileBox&) {
+             killAtLock = 2; // the rights probe's save is the first
+             platform::SetRegistryHook(&KillAtRegistryLock);
+         },
+         false,
+         {"@B@/home/.local/opt/Demo/b.txt"},
+         [](THostileBox& b) {
+             EXPECT_FALSE(fs::exists(b.AppFolder() + "/Cargon.log"));
+             ExpectNextRunCleansUp(b, StoppablePackage());
+         },
+         THow::SilentlyInChild},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -787,7 +1069,10 @@ TEST(HostilePackage, NothingLandsOutsideTheSandbox) {
         std::set<std::string> before = box.Walk();
         auto result = box.Install(Replace(c.json, "@P@", box.Parent()), c.how, c.faults);
         setup::SetRunPointHook(nullptr);
+        platform::SetRegistryHook(nullptr);
+        platform::SetAtomicWriteHook(nullptr);
         platform::SetStepwiseFolderWalk(false);
+        platform::SetDefaultSystemRoots(std::nullopt);
         EXPECT_EQ(result.completed, c.completes) << result.errorMessage;
         if (c.how == THow::GoingOn) {
             EXPECT_TRUE(result.errorAsked) << "going on after an error is no success";
@@ -805,6 +1090,159 @@ TEST(HostilePackage, NothingLandsOutsideTheSandbox) {
         if (c.check)
             c.check(box);
     }
+}
+
+// Two packages installed at once into one application folder: the second
+// waits for the first, and each keeps a log of its own.
+TEST(HostilePackage, TwoRunsInOneApplicationFolderTakeTurns) {
+    THostileBox box;
+    const auto package = [](const std::string& product) {
+        return R"({"settings": {"product": ")" + product +
+               R"(", "appFolder": "%PROGRAMFILES%\\Demo"},
+          "files": [{"name": ")" +
+               product + R"(.txt", "text": "x"}],
+          "components": [{"name": "Main", "folders": [{"name": "%APPFOLDER%",
+                          "items": [{"file": ")" +
+               product + R"(.txt"}]}]}]})";
+    };
+    BuildPackage(package("First"), box.Parent() + "/pkg/first.exe");
+    BuildPackage(package("Second"), box.Parent() + "/pkg/second.exe");
+    const std::string started = box.Parent() + "/first-holds";
+    const std::string waits = box.Parent() + "/second-waits";
+    // The first stops after its first file until the second is seen
+    // waiting (or 30 seconds pass).
+    setup::SetRunPointHook([&](const std::string& point, std::size_t n) {
+        if (point != "file" || n != 1)
+            return;
+        WriteFile(started, "");
+        for (int i = 0; i < 300 && !fs::exists(waits); ++i)
+            ::usleep(100 * 1000);
+    });
+    const pid_t first = box.StartSilently(box.Parent() + "/pkg/first.exe");
+    for (int i = 0; i < 600 && !fs::exists(started); ++i)
+        ::usleep(50 * 1000);
+    setup::SetRunPointHook([&](const std::string& point, std::size_t) {
+        if (point == "waiting" && !fs::exists(waits))
+            WriteFile(waits, "");
+    });
+    const pid_t second = box.StartSilently(box.Parent() + "/pkg/second.exe");
+    setup::SetRunPointHook(nullptr);
+    int firstStatus = -1;
+    int secondStatus = -1;
+    ::waitpid(first, &firstStatus, 0);
+    ::waitpid(second, &secondStatus, 0);
+    EXPECT_TRUE(WIFEXITED(firstStatus) && WEXITSTATUS(firstStatus) == 0) << firstStatus;
+    EXPECT_TRUE(WIFEXITED(secondStatus) && WEXITSTATUS(secondStatus) == 0) << secondStatus;
+    EXPECT_TRUE(fs::exists(waits)) << "the second run waited";
+    const std::string firstLog = ReadFile(box.AppFolder() + "/Cargon.log");
+    const std::string secondLog = ReadFile(box.AppFolder() + "/Cargon2.log");
+    EXPECT_NE(firstLog.find("/First.txt"), std::string::npos) << firstLog;
+    EXPECT_NE(secondLog.find("/Second.txt"), std::string::npos) << secondLog;
+    const std::string hive = MachineHive(box);
+    EXPECT_NE(hive.find("\"First\"=\"" + box.AppFolder() + "/Cargon.log\""), std::string::npos)
+        << hive;
+    EXPECT_NE(hive.find("\"Second\"=\"" + box.AppFolder() + "/Cargon2.log\""), std::string::npos)
+        << hive;
+    EXPECT_FALSE(fs::exists(box.AppFolder() + "/" + setup::kFolderLockName));
+}
+
+// A silent run waits for the folder only so long, then ends with status 1
+// and says why; once the folder is free it installs.
+TEST(HostilePackage, ASilentRunWaitsForItsFolderOnlySoLong) {
+    THostileBox box;
+    fs::create_directories(box.AppFolder());
+    const int held = ::open((box.AppFolder() + "/" + setup::kFolderLockName).c_str(),
+                            O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    box.folderWait = setup::TFolderWait{1, true};
+    box.Install(Package("%PROGRAMFILES%\\Demo", AppFolderWithA()), THow::Silently);
+    EXPECT_EQ(box.silentStatus, 1);
+    EXPECT_NE(box.silentMessages.find("Waiting for another setup to finish installing into " +
+                                      box.AppFolder()),
+              std::string::npos)
+        << box.silentMessages;
+    EXPECT_NE(box.silentMessages.find("Another setup is still installing into " + box.AppFolder() +
+                                      ": this one waited 1 seconds"),
+              std::string::npos)
+        << box.silentMessages;
+    EXPECT_FALSE(fs::exists(box.AppFolder() + "/a.txt"));
+    EXPECT_FALSE(fs::exists(box.AppFolder() + "/Cargon.log"));
+    ::close(held); // as a killed run's lock goes: the file stays
+    box.Install(Package("%PROGRAMFILES%\\Demo", AppFolderWithA()), THow::Silently);
+    EXPECT_EQ(box.silentStatus, 0) << box.silentMessages;
+    EXPECT_TRUE(fs::exists(box.AppFolder() + "/a.txt"));
+    EXPECT_FALSE(fs::exists(box.AppFolder() + "/" + setup::kFolderLockName));
+}
+
+// Fills the file system that holds `folder` to the last byte.
+void FillFileSystem(const std::string& folder) {
+    const int fd = ::open((folder + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    const std::string block(65536, 'f');
+    for (std::size_t size = block.size(); fd >= 0 && size > 0; size /= 2)
+        while (::write(fd, block.data(), size) == static_cast<ssize_t>(size)) {
+        }
+    ::close(fd);
+}
+
+// A full disk in the middle of the files: the log cannot be written
+// either, so the run says so and takes back the files it made.
+TEST(HostilePackage, DiskFullLeavesNoFilesThatNoLogNames) {
+    const fs::path mount = fs::temp_directory_path() / ("bwdiskfull" + std::to_string(::getpid()));
+    fs::create_directories(mount);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // A small file system of its own, in a mount namespace of its own
+        // (and a user namespace when not root).
+        const bool root = ::geteuid() == 0;
+        const uid_t uid = ::geteuid();
+        const gid_t gid = ::getegid();
+        if (::unshare(CLONE_NEWNS | (root ? 0 : CLONE_NEWUSER)) != 0)
+            ::_exit(77);
+        if (!root) {
+            WriteFile("/proc/self/setgroups", "deny");
+            WriteFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
+            WriteFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+        }
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("bwdiskfull", mount.c_str(), "tmpfs", 0, "size=8m") != 0)
+            ::_exit(77);
+        ::setenv("TMPDIR", mount.c_str(), 1);
+        {
+            THostileBox box;
+            const std::string filled = mount.string();
+            setup::SetRunPointHook([&](const std::string& point, std::size_t n) {
+                if (point == "file" && n == 2)
+                    FillFileSystem(filled);
+            });
+            const std::string json = Package(
+                "%PROGRAMFILES%\\Demo",
+                R"({"name": "%APPFOLDER%", "items": [{"file": "a.txt"}, {"file": "b.txt"}]})");
+            box.Install(json, THow::Silently);
+            setup::SetRunPointHook(nullptr);
+            EXPECT_EQ(box.silentStatus, 1);
+            for (const std::string& said :
+                 {box.AppFolder() + "/b.txt", std::string("No space left on device"),
+                  "Cannot write the installation log " + box.AppFolder() + "/Cargon.log",
+                  std::string("it was undone")})
+                EXPECT_NE(box.silentMessages.find(said), std::string::npos) << said << "\n"
+                                                                            << box.silentMessages;
+            EXPECT_FALSE(fs::exists(box.AppFolder() + "/a.txt")) << "made by the run, so undone";
+            EXPECT_FALSE(fs::exists(box.AppFolder() + "/Cargon.log"));
+            EXPECT_FALSE(fs::exists(box.Roots().windows.string() + "/RetraxalV.exe"));
+            EXPECT_EQ(EngineTempFiles(box), std::vector<std::string>{});
+            EXPECT_EQ(MachineHive(box).find("Uninstall\\Demo]"), std::string::npos);
+        }
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    fs::remove(mount);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no small file system can be mounted here (no mount or user namespace)";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the checks in the child failed (see its output above)";
 }
 
 } // namespace

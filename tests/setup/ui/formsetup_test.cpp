@@ -2,6 +2,10 @@
 // to the scripted messenger.
 #include "setup/ui/formsetup.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
@@ -29,6 +33,7 @@
 #include "components/ui/textprinter.h"
 #include "platform/registry.h"
 #include "platform/systemfolders.h"
+#include "setup/folders.h"
 #include "setup/setuppackage.h"
 #include "setup/setupsession.h"
 #include "setup/silentrun.h"
@@ -580,6 +585,37 @@ TEST_F(FormSetupTest, AbortWhileTheRunIsBusyStopsItWithoutClosing) {
     EXPECT_EQ(form.LabelDone()->text().toStdString(), package_->Ui().Get(68));
     EXPECT_EQ(closed.count(), 0);
     EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(FormSetupTest, ASecondSetupForTheSameFolderWaitsWithAMessageUntilAborted) {
+    auto& form = Open(NormalPackageJson());
+    // Another run holds the application folder.
+    std::filesystem::create_directories(sb_.AppFolder());
+    const std::string lockFile = sb_.AppFolder() + "/" + setup::kFolderLockName;
+    const int held = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    auto* page = form.findChild<setup::ui::TPageProgress*>("ProgressPage");
+    ASSERT_NE(page, nullptr);
+    std::string shown;
+    QTimer person;
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        if (form.Flow().Page() != TWizardPage::Installing || page->StepCount() == 0)
+            return;
+        shown = page->StepLabel(page->StepCount() - 1)->text().toStdString();
+        Shot("waiting-for-the-folder");
+        person.stop();
+        form.BtnAbort()->click();
+    });
+    person.start(300);
+    InstallThrough(form);
+    person.stop();
+    EXPECT_EQ(shown,
+              "Waiting for another setup to finish installing into " + sb_.AppFolder() + " ...");
+    EXPECT_TRUE(form.Flow().Result().aborted);
+    EXPECT_FALSE(Exists(sb_.AppFolder() + "/Cargon.log")) << "nothing installed while waiting";
+    EXPECT_FALSE(Exists(sb_.AppFolder() + "/demo.sh"));
+    ::close(held);
 }
 
 namespace {
