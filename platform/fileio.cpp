@@ -65,6 +65,23 @@ void SyncFolder(const std::filesystem::path& folder) {
 constexpr std::size_t kRandomLength = 8;
 constexpr char kRandomCharacters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
 
+} // namespace
+
+std::string UniqueFileName(std::string_view prefix, std::string_view suffix) {
+    static thread_local std::mt19937_64 random{std::random_device{}() ^
+                                               static_cast<uint64_t>(::getpid())};
+    std::string name(prefix);
+    uint64_t r = random();
+    for (std::size_t i = 0; i < kRandomLength; ++i) {
+        name += kRandomCharacters[r % 36];
+        r /= 36;
+    }
+    name += suffix;
+    return name;
+}
+
+namespace {
+
 std::string TempPrefixFor(const std::filesystem::path& target) {
     return "." + target.filename().string() + ".tmp";
 }
@@ -74,16 +91,8 @@ std::string TempPrefixFor(const std::filesystem::path& target) {
 int TryCreateUniqueFileAt(int folderFd, const std::filesystem::path& folder,
                           std::string_view prefix, std::string_view suffix, unsigned mode,
                           std::filesystem::path& path) {
-    static thread_local std::mt19937_64 random{std::random_device{}() ^
-                                               static_cast<uint64_t>(::getpid())};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name(prefix);
-        uint64_t r = random();
-        for (std::size_t i = 0; i < kRandomLength; ++i) {
-            name += kRandomCharacters[r % 36];
-            r /= 36;
-        }
-        name += suffix;
+        const std::string name = UniqueFileName(prefix, suffix);
         // Relative to the folder's descriptor, only the new name itself is
         // looked up.
         int fd = ::openat(folderFd, folderFd == AT_FDCWD ? (folder / name).c_str() : name.c_str(),

@@ -161,6 +161,10 @@ std::filesystem::path SaveTargetOf(const std::filesystem::path& file);
 std::size_t RemoveStaleTempFiles(const std::filesystem::path& target,
                                  std::filesystem::file_time_type before);
 
+// A name as CreateUniqueFile makes them: `prefix`, eight random letters or
+// digits, `suffix`.
+std::string UniqueFileName(std::string_view prefix, std::string_view suffix);
+
 // Whether `name` is one that CreateUniqueFile makes with `prefix` and
 // `suffix`: the prefix, eight random letters or digits, the suffix.
 bool IsUniqueFileName(std::string_view name, std::string_view prefix, std::string_view suffix);

@@ -32,11 +32,45 @@ bool IsEngineTempName(std::string_view name) {
            platform::IsUniqueFileName(name, prefix, "");
 }
 
+namespace {
+
+// An unnamed file gets its name through its descriptor's entry in /proc
+// (or directly, with the right to do so): without either it cannot be
+// named at all, so the engine then writes under a temporary name.
+bool CanNameUnnamedFiles() {
+    static const bool usable = ::access("/proc/self/fd", X_OK) == 0;
+    return usable;
+}
+
+// Gives the unnamed file open as `fd` the name `name` in `folderFd`; fails
+// with EEXIST where something has that name already.
+int LinkUnnamed(int fd, int folderFd, const char* name) {
+    if (::linkat(fd, "", folderFd, name, AT_EMPTY_PATH) == 0)
+        return 0;
+    if (errno != EPERM && errno != ENOENT)
+        return -1;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, self.c_str(), folderFd, name, AT_SYMLINK_FOLLOW);
+}
+
+} // namespace
+
 TTargetWriter::TTargetWriter(const std::string& target, TFailureText failure)
     : TTargetWriter(AT_FDCWD, target, std::move(failure)) {}
 
 TTargetWriter::TTargetWriter(int folderFd, const std::string& target, TFailureText failure)
     : folderFd_(folderFd), target_(target), failure_(std::move(failure)) {
+    // A file without a name until it is whole: nothing of it can stay
+    // behind, not even after a SIGKILL, and no other run can see it.
+    if (folderFd_ != AT_FDCWD && CanNameUnnamedFiles()) {
+        do {
+            fd_ = ::openat(folderFd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        } while (fd_ < 0 && errno == EINTR);
+        if (fd_ >= 0) {
+            unnamed_ = true;
+            return;
+        }
+    }
     std::filesystem::path temp;
     try {
         // 0666 before the umask: what a new file gets.
@@ -112,6 +146,37 @@ void TTargetWriter::Write(const void* data, std::size_t count) {
     }
 }
 
+bool TTargetWriter::NameUnnamed() {
+    // Most targets are new: the whole file appears under its name at once.
+    if (LinkUnnamed(fd_, folderFd_, AtName(target_)) == 0) {
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0) {
+            const int err = errno;
+            ::unlinkat(folderFd_, AtName(target_), 0);
+            Fail(platform::SystemErrorMessage("Cannot write", target_, err));
+        }
+        return true;
+    }
+    if (errno != EEXIST)
+        Fail(platform::SystemErrorMessage("Cannot create", target_, errno));
+    // Something is there: the file takes a temporary name beside it, held
+    // as one being written is, and replaces the target as below.
+    (void)::flock(fd_, LOCK_EX | LOCK_NB);
+    const std::string folder = std::filesystem::path(target_).parent_path().string();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = platform::UniqueFileName(kTempPrefix, ".tmp");
+        const std::string path = folder.empty() ? name : folder + "/" + name;
+        if (LinkUnnamed(fd_, folderFd_, AtName(path)) == 0) {
+            tempPath_ = path;
+            return false;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    Fail(platform::SystemErrorMessage("Cannot create", target_, errno));
+}
+
 std::string TTargetWriter::Finish(const TDeferRename& deferRename) {
     if (fd_ < 0)
         Fail("the file is closed");
@@ -125,6 +190,8 @@ std::string TTargetWriter::Finish(const TDeferRename& deferRename) {
         struct timespec times[2] = {{*modified_, 0}, {*modified_, 0}};
         (void)::futimens(fd_, times);
     }
+    if (unnamed_ && NameUnnamed())
+        return {};
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0)
