@@ -107,6 +107,10 @@ public:
     bool Compress = false;
     std::string LocaleID;
     std::string BitmapPaths;
+    // Not stored. Entries of BitmapPaths that an import found as full paths
+    // while the project had no file: the first save writes them relative to
+    // the project file's folder, so that they move with the project.
+    TStringList ImportedBitmapFolders;
     TStringList Config{"BrowseButtons()"};
     TStringList Baggage;
     TStringList Windows;

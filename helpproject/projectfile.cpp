@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "helpproject/bitmapfolders.h"
 #include "helpproject/brindlewovenproject.h"
 #include "helpproject/helpfilekind.h"
 #include "helpproject/helputils.h"
@@ -267,15 +268,22 @@ std::string TBrindlewovenProject::SaveToBytes(const TTextStyleList* styles) cons
 }
 
 void TBrindlewovenProject::SaveToFile(const std::string& fileName, const TTextStyleList* styles) {
-    const std::string bytes = SaveToBytes(styles);
+    // Saved into another folder, the bitmap folders still name the same
+    // folders; a failed save leaves them as they were.
+    std::string folders =
+        BitmapFoldersSavedAs(BitmapPaths, FileName, fileName, ImportedBitmapFolders);
+    std::swap(BitmapPaths, folders);
     try {
+        const std::string bytes = SaveToBytes(styles);
         // Through a link the save goes to the link's target, and the link
         // stays.
         platform::WriteFileAtomic(platform::SaveTargetOf(fileName), bytes);
     } catch (const std::exception& e) {
+        std::swap(BitmapPaths, folders);
         throw EProjectError(e.what());
     }
     FileName = fileName;
+    ImportedBitmapFolders.clear();
 }
 
 } // namespace helpproject
