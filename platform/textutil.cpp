@@ -88,6 +88,24 @@ std::string HexUpper(std::uint32_t value, int width) {
     return result;
 }
 
+std::string UrlEncode(std::string_view text) {
+    static constexpr std::string_view kEncoded = " \"#%<>?[\\]^`{|}";
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || kEncoded.find(c) != std::string_view::npos) {
+            out += '%';
+            out += kDigits[byte >> 4];
+            out += kDigits[byte & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 std::string HtmlEscape(std::string_view text) {
     std::string out;
     out.reserve(text.size());

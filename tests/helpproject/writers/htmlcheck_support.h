@@ -18,4 +18,8 @@ std::vector<std::string> HtmlPageProblems(const std::string& page);
 // A fragment of body markup checked as the body of a page.
 std::vector<std::string> HtmlBodyProblems(const std::string& body);
 
+// The text of a page's body as a browser reads it: in the character set
+// the page declares, character references resolved; in UTF-8.
+std::string HtmlPageText(const std::string& page);
+
 } // namespace helpproject::testing
