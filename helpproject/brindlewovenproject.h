@@ -276,6 +276,12 @@ public:
     // link: over the link's target, keeping the link); FileName is
     // set only when the save succeeded. `styles` may be nullptr (no styles).
     void SaveToFile(const std::string& fileName, const TTextStyleList* styles);
+    // Saves the project as `fileName` as a person's save does: its bitmap
+    // folders are first rewritten to name the same folders from the new
+    // file's folder (BitmapFoldersSavedAs), the ones an import found
+    // relative to it; a failed save leaves them as they were. SaveToFile
+    // alone writes the project as it stands, wherever it goes.
+    void SaveAs(const std::string& fileName, const TTextStyleList* styles);
     // The version-16 file as bytes.
     std::string SaveToBytes(const TTextStyleList* styles) const;
     // Reads project-file bytes; `fileName` names the file in messages and

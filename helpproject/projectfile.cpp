@@ -268,21 +268,27 @@ std::string TBrindlewovenProject::SaveToBytes(const TTextStyleList* styles) cons
 }
 
 void TBrindlewovenProject::SaveToFile(const std::string& fileName, const TTextStyleList* styles) {
-    // Saved into another folder, the bitmap folders still name the same
-    // folders; a failed save leaves them as they were.
-    std::string folders =
-        BitmapFoldersSavedAs(BitmapPaths, FileName, fileName, ImportedBitmapFolders);
-    std::swap(BitmapPaths, folders);
+    const std::string bytes = SaveToBytes(styles);
     try {
-        const std::string bytes = SaveToBytes(styles);
         // Through a link the save goes to the link's target, and the link
         // stays.
         platform::WriteFileAtomic(platform::SaveTargetOf(fileName), bytes);
     } catch (const std::exception& e) {
-        std::swap(BitmapPaths, folders);
         throw EProjectError(e.what());
     }
     FileName = fileName;
+}
+
+void TBrindlewovenProject::SaveAs(const std::string& fileName, const TTextStyleList* styles) {
+    std::string folders =
+        BitmapFoldersSavedAs(BitmapPaths, FileName, fileName, ImportedBitmapFolders);
+    std::swap(BitmapPaths, folders);
+    try {
+        SaveToFile(fileName, styles);
+    } catch (...) {
+        std::swap(BitmapPaths, folders);
+        throw;
+    }
     ImportedBitmapFolders.clear();
 }
 

@@ -84,14 +84,20 @@ TEST(BitmapFolders, SavedIntoAnotherFolderTheEntriesNameTheSameFolders) {
         const char* after;
     } cases[] = {
         // Relative entries are rebased; full paths stay.
-        {"art, ../shared,/opt/pics", "/w/help/p.bwv", "/w/out/p.bwv", {},
+        {"art, ../shared,/opt/pics",
+         "/w/help/p.bwv",
+         "/w/out/p.bwv",
+         {},
          "../help/art,../shared,/opt/pics"},
         // The same folder: the text as it stands, separators and blanks too.
         {"art; ../shared", "/w/help/p.bwv", "/w/help/q.bwv", {}, "art; ../shared"},
         // A project never saved: relative entries start where it is saved.
         {"art", "", "/w/out/p.bwv", {}, "art"},
         // What an import found as full paths becomes relative at the save.
-        {"/w/src/art,/w/src,/opt/pics", "", "/w/out/p.bwv", {"/w/src/art", "/w/src"},
+        {"/w/src/art,/w/src,/opt/pics",
+         "",
+         "/w/out/p.bwv",
+         {"/w/src/art", "/w/src"},
          "../src/art,../src,/opt/pics"},
         {"/w/src/art", "", "/w/src/p.bwv", {"/W/SRC/ART"}, "art"},
         // Nothing but the root in common: it stays a full path.

@@ -104,7 +104,7 @@ TEST(ImportedTopicFonts, EachTopicKeepsTheFontsItsTextUses) {
     const TWinHelpSourceFiles files{
         (folder.Path() / "out.hpj").string(), (folder.Path() / "out.rtf").string(), {}};
     EXPECT_NO_THROW(WriteWinHelpSources(*project, files, false));
-    project->SaveToFile((folder.Path() / "big.bwv").string(), nullptr);
+    project->SaveAs((folder.Path() / "big.bwv").string(), nullptr);
     EXPECT_LT(fs::file_size(folder.Path() / "big.bwv"),
               2 * fs::file_size(folder.Path() / "big.rtf"));
 }
@@ -173,7 +173,7 @@ TEST(ImportedPictureFolders, MoveWithTheProject) {
     {
         auto project = Import(tree / "src" / "help.hpj");
         fs::create_directories(tree / "project");
-        project->SaveToFile((tree / "project" / "help.bwv").string(), nullptr);
+        project->SaveAs((tree / "project" / "help.bwv").string(), nullptr);
         EXPECT_EQ(project->BitmapPaths, "../src/art,../shared,../src/topics,../src");
     }
     // The whole tree moves, as a checkout or a copy to another machine does.
@@ -188,7 +188,7 @@ TEST(ImportedPictureFolders, MoveWithTheProject) {
         EXPECT_TRUE(fs::exists(folder.Path() / "web" / picture)) << picture;
 
     // Saved again into another folder, the folders still name the same ones.
-    project->SaveToFile((moved / "src" / "again.bwv").string(), nullptr);
+    project->SaveAs((moved / "src" / "again.bwv").string(), nullptr);
     EXPECT_EQ(project->BitmapPaths, "art,../shared,topics,.");
 }
 
