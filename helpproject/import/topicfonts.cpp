@@ -5,13 +5,12 @@
 
 namespace helpproject {
 
-namespace {
-
-// The control words whose parameter is a font number.
-bool IsFontWord(const rtf::Token& t) {
+bool IsFontNumberWord(const rtf::Token& t) {
     return t.kind == rtf::TokenKind::ControlWord && t.hasParam &&
            (t.name == "f" || t.name == "af" || t.name == "pnf" || t.name == "deff");
 }
+
+namespace {
 
 // A font-table entry under another number: as written, with the number of
 // its "\f" word replaced, or as the engine writes an entry when the text
@@ -54,7 +53,7 @@ TTopicFonts::TTopicFonts(const rtf::RtfHeader& header) : header_(header) {
     rtf::Token token;
     std::size_t copied = 0;
     while (lexer.Next(token)) {
-        if (!IsFontWord(token))
+        if (!IsFontNumberWord(token))
             continue;
         const std::size_t at = token.Offset(sheet);
         styleWords_.push_back(
@@ -64,51 +63,66 @@ TTopicFonts::TTopicFonts(const rtf::RtfHeader& header) : header_(header) {
     styleTail_ = sheet.substr(copied);
 }
 
+TTopicFonts::TUsed TTopicFonts::Start() const {
+    TUsed used;
+    if (!Renumbers())
+        return used;
+    used.newNumber_.assign(header_.fonts.size(), -1);
+    used.newNumber_[defaultIndex_] = 0;
+    used.indexes_.push_back(defaultIndex_);
+    return used;
+}
+
+int TTopicFonts::Renumber(TUsed& used, int number) const {
+    const auto found = byNumber_.find(number);
+    const std::size_t index = found == byNumber_.end() ? defaultIndex_ : found->second;
+    int& newNumber = used.newNumber_[index];
+    if (newNumber < 0) {
+        newNumber = static_cast<int>(used.indexes_.size());
+        used.indexes_.push_back(index);
+    }
+    return newNumber;
+}
+
 std::string TTopicFonts::TopicText(std::string_view body) const {
-    if (!header_.hasFontTable || header_.fonts.empty())
-        return ImportedTopicHeader(header_) + "\r\n" + std::string(body);
-    // The new number of each font of the file's table, -1 while unused.
-    std::vector<int> newNumber(header_.fonts.size(), -1);
-    std::vector<std::size_t> used = {defaultIndex_};
-    newNumber[defaultIndex_] = 0;
-    auto renumber = [&](int number) {
-        const auto found = byNumber_.find(number);
-        const std::size_t index = found == byNumber_.end() ? defaultIndex_ : found->second;
-        if (newNumber[index] < 0) {
-            newNumber[index] = static_cast<int>(used.size());
-            used.push_back(index);
-        }
-        return newNumber[index];
-    };
+    if (!Renumbers())
+        return TopicText(TUsed(), body);
+    TUsed used = Start();
     rtf::TokenWriter out;
     out.Result().reserve(body.size());
     rtf::Lexer lexer(body);
     rtf::Token token;
     std::size_t done = 0;
     while (lexer.Next(token)) {
-        if (IsFontWord(token))
-            out.ControlWordLike(token, renumber(token.param));
+        if (IsFontNumberWord(token))
+            out.ControlWordLike(token, Renumber(used, token.param));
         else
             out.Raw(token);
         done = token.Offset(body) + token.raw.size();
     }
     // Nesting too deep for the lexer: the rest as it stands.
     out.Raw(body.substr(done));
+    return TopicText(used, out.Result());
+}
 
+std::string TTopicFonts::TopicText(const TUsed& used, std::string_view body) const {
+    if (!Renumbers())
+        return ImportedTopicHeader(header_) + "\r\n" + std::string(body);
     std::string text = "{\\rtf1\\ansi";
     if (header_.codePage)
         text += "\\ansicpg" + std::to_string(*header_.codePage);
     text += "\\deff0{\\fonttbl";
-    for (std::size_t i = 0; i < used.size(); ++i)
-        text += RenumberedEntry(header_.fonts[used[i]], static_cast<int>(i));
+    for (std::size_t i = 0; i < used.indexes_.size(); ++i)
+        text += RenumberedEntry(header_.fonts[used.indexes_[i]], static_cast<int>(i));
     text += '}';
     text += header_.colorTableRaw;
     // The styles keep the fonts the text uses; others become the default.
     for (const TStyleFontWord& word : styleWords_) {
         text += word.Before;
         const auto found = byNumber_.find(word.Number);
-        const int number =
-            found == byNumber_.end() || newNumber[found->second] < 0 ? 0 : newNumber[found->second];
+        const int number = found == byNumber_.end() || used.newNumber_[found->second] < 0
+                               ? 0
+                               : used.newNumber_[found->second];
         text += '\\';
         text += word.Name;
         text += std::to_string(number);
@@ -119,7 +133,7 @@ std::string TTopicFonts::TopicText(std::string_view body) const {
     // Tables written over several lines become one line each.
     std::string topic = rtf::StripLineBreaks(text);
     topic += "\r\n";
-    topic += out.Result();
+    topic += body;
     return topic;
 }
 

@@ -11,22 +11,42 @@
 #include <vector>
 
 #include "components/rtf/rtfheader.h"
+#include "components/rtf/rtftokenizer.h"
 
 namespace helpproject {
+
+// Whether the token is a control word whose parameter is a font number
+// ("\f", "\af", "\pnf", "\deff").
+bool IsFontNumberWord(const rtf::Token& token);
 
 class TTopicFonts {
 public:
     // The header of the topic file the topics come from.
     explicit TTopicFonts(const rtf::RtfHeader& header);
 
+    // The fonts of one topic, in the order its text names them first.
+    class TUsed {
+        friend class TTopicFonts;
+        std::vector<int> newNumber_;       // by index of the file's fonts, -1 unused
+        std::vector<std::size_t> indexes_; // of the file's fonts, by new number
+    };
+    // A topic that names no font yet: only the default font, as number 0.
+    TUsed Start() const;
+    // Whether the file's fonts are renumbered at all: a file without a font
+    // table keeps the numbers of its text as they are.
+    bool Renumbers() const { return header_.hasFontTable && !header_.fonts.empty(); }
+    // The topic's number of the file's font `number`; a number the file's
+    // table lacks stands for the default font, as it does for a reader of
+    // the file.
+    int Renumber(TUsed& used, int number) const;
+
     // An imported topic's RTF: a header line that starts the document, with
-    // the file's code page, a font table of the default font (as number 0)
-    // and then each font `body` names, in the order it names them first, the
-    // file's colour table and style sheet; then a line break and the body with
-    // its font numbers (of "\f", "\af", "\pnf", "\deff") renumbered to match.
-    // A number the file's table lacks stands for the default font, as it
-    // does for a reader of the file. A file without a font table keeps the
-    // numbers of the body as they are, under a table of Arial alone.
+    // the file's code page, a font table of the fonts `used` (the default
+    // font first), the file's colour table and style sheet; then a line
+    // break and `body`, whose font numbers are the topic's. Without
+    // renumbering, the file's header as ImportedTopicHeader makes it.
+    std::string TopicText(const TUsed& used, std::string_view body) const;
+    // The same for a body with the file's font numbers, which are renumbered.
     std::string TopicText(std::string_view body) const;
 
 private:

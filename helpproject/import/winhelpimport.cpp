@@ -233,7 +233,16 @@ public:
         const int before = result_.TopicsImported;
         for (std::string_view page : pages) {
             components::CheckAbort(messenger_, position++, std::string(kImportAborted));
-            AddTopic(ReadImportedPage(page), fonts);
+            // The body names the topic's own font numbers as it is read.
+            TTopicFonts::TUsed used = fonts.Start();
+            TFontRenumber renumber;
+            if (fonts.Renumbers())
+                renumber = [&](int number) { return fonts.Renumber(used, number); };
+            const TImportedPage imported = ReadImportedPage(page, renumber);
+            if (imported.HasID)
+                AddTopic(imported, fonts.TopicText(used, imported.Body));
+            else
+                ++result_.PagesWithoutID;
         }
         if (closed)
             return;
@@ -348,11 +357,7 @@ private:
                                 ", which is numbered below it.");
     }
 
-    void AddTopic(const TImportedPage& page, const TTopicFonts& fonts) {
-        if (!page.HasID) {
-            ++result_.PagesWithoutID;
-            return;
-        }
+    void AddTopic(const TImportedPage& page, const std::string& text) {
         TBrindlewovenTopic* topic = project_.AddTopic(NumberFor(page.ID), page.Title);
         topic->TopicID = page.ID;
         topic->KKeywords = page.KKeywords;
@@ -363,7 +368,7 @@ private:
         topic->Window = page.Window;
         topic->EntryMacro = page.EntryMacro;
         topic->AKeywords = page.AKeywords;
-        topic->SetText(rtf::SplitLines(fonts.TopicText(page.Body)));
+        topic->SetText(rtf::SplitLines(text));
         imported_.push_back(topic);
         importedSet_.insert(topic);
         for (const std::string& target : page.Targets)

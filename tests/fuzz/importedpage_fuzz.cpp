@@ -72,12 +72,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TLinkLookup lookup;
     std::int32_t number = 10;
     for (std::string_view page : rtf::SplitAtPage(input)) {
-        const TImportedPage imported = ReadImportedPage(page);
+        TTopicFonts::TUsed used = fonts.Start();
+        TFontRenumber renumber;
+        if (fonts.Renumbers())
+            renumber = [&](int n) { return fonts.Renumber(used, n); };
+        const TImportedPage imported = ReadImportedPage(page, renumber);
         if (imported.HasID)
             lookup.ids.emplace(platform::AnsiLowerCase(imported.ID), number++);
         for (const std::string& target : imported.Targets)
             lookup.targets.insert(platform::AnsiLowerCase(target));
-        const std::string text = fonts.TopicText(imported.Body);
+        const std::string text = fonts.TopicText(used, imported.Body);
         const std::string converted = ConvertHotspots(text, lookup);
         if (Balanced(text)) {
             Check(Balanced(converted));
