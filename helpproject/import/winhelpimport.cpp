@@ -130,9 +130,15 @@ void TakeBitmapFolders(TBrindlewovenProject& project, const THpjFile& hpj,
         folders.push_back(root);
     folders.push_back(hpjFolder);
     std::optional<fs::path> projectFolder;
-    if (!project.FileName.empty())
-        projectFolder =
-            fs::absolute(platform::resolvePath(platform::ContainingFolder(project.FileName)));
+    if (!project.FileName.empty()) {
+        try {
+            projectFolder =
+                fs::absolute(platform::resolvePath(platform::ContainingFolder(project.FileName)));
+        } catch (const platform::PlatformError&) {
+            // A project on a drive nobody mapped: full paths, made relative
+            // when it is saved.
+        }
+    }
     project.BitmapPaths.clear();
     project.ImportedBitmapFolders.clear();
     for (const fs::path& folder : folders) {
