@@ -84,6 +84,12 @@ int TTopicFonts::Renumber(TUsed& used, int number) const {
     return newNumber;
 }
 
+std::function<int(int)> TTopicFonts::Renumberer(TUsed& used) const {
+    if (!Renumbers())
+        return {};
+    return [this, &used](int number) { return Renumber(used, number); };
+}
+
 std::string TTopicFonts::TopicText(std::string_view body) const {
     if (!Renumbers())
         return TopicText(TUsed(), body);

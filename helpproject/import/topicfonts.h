@@ -5,6 +5,7 @@
 // that the project stays in proportion to its source and the WinHelp writer,
 // which takes at most 256 fonts a topic, can write it again.
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -39,6 +40,9 @@ public:
     // table lacks stands for the default font, as it does for a reader of
     // the file.
     int Renumber(TUsed& used, int number) const;
+    // Renumber for `used`, as the page reader takes it; empty when the
+    // file's fonts are not renumbered.
+    std::function<int(int)> Renumberer(TUsed& used) const;
 
     // An imported topic's RTF: a header line that starts the document, with
     // the file's code page, a font table of the fonts `used` (the default

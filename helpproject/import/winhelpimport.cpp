@@ -241,10 +241,7 @@ public:
             components::CheckAbort(messenger_, position++, std::string(kImportAborted));
             // The body names the topic's own font numbers as it is read.
             TTopicFonts::TUsed used = fonts.Start();
-            TFontRenumber renumber;
-            if (fonts.Renumbers())
-                renumber = [&](int number) { return fonts.Renumber(used, number); };
-            const TImportedPage imported = ReadImportedPage(page, renumber);
+            const TImportedPage imported = ReadImportedPage(page, fonts.Renumberer(used));
             if (imported.HasID)
                 AddTopic(imported, fonts.TopicText(used, imported.Body));
             else

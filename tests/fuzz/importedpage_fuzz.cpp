@@ -73,10 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::int32_t number = 10;
     for (std::string_view page : rtf::SplitAtPage(input)) {
         TTopicFonts::TUsed used = fonts.Start();
-        TFontRenumber renumber;
-        if (fonts.Renumbers())
-            renumber = [&](int n) { return fonts.Renumber(used, n); };
-        const TImportedPage imported = ReadImportedPage(page, renumber);
+        const TImportedPage imported = ReadImportedPage(page, fonts.Renumberer(used));
         if (imported.HasID)
             lookup.ids.emplace(platform::AnsiLowerCase(imported.ID), number++);
         for (const std::string& target : imported.Targets)
