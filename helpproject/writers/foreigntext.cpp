@@ -62,14 +62,6 @@ int TForeignText::FindCodePage(const rtf::CharFormat& format) const {
     return codePage;
 }
 
-int TForeignText::CodePageOf(const rtf::CharFormat& format) const {
-    if (&format != lastFormat_) {
-        lastFormat_ = &format;
-        lastCodePage_ = FindCodePage(format);
-    }
-    return lastCodePage_;
-}
-
 std::size_t TForeignText::Append(std::string& out, std::string_view bytes, int codePage) const {
     const platform::TDecodedChar decoded = platform::DecodeAnsiChar(codePage, bytes);
     if (const std::optional<std::string> own =

@@ -29,7 +29,14 @@ public:
 
     // The code page of text in `format` when it is another than the page's
     // and both can be converted; 0 when the text goes into the page as it is.
-    int CodePageOf(const rtf::CharFormat& format) const;
+    int CodePageOf(const rtf::CharFormat& format) const {
+        // Characters of one run share their format: looked up once a run.
+        if (&format != lastFormat_) {
+            lastFormat_ = &format;
+            lastCodePage_ = FindCodePage(format);
+        }
+        return lastCodePage_;
+    }
 
     // Appends the character that `bytes` (text of `codePage`) starts with
     // as the page's code page holds it, or as a character reference; returns

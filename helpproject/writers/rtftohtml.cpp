@@ -558,7 +558,8 @@ private:
 
     // Before what character i shows: the pending paragraph end, the rule
     // of the non-scrolling region, and the tags of its format.
-    void StartVisible(const Cells& cells, size_t i, const rtf::ParaFormat& paragraph) {
+    [[gnu::always_inline]] void StartVisible(const Cells& cells, size_t i,
+                                             const rtf::ParaFormat& paragraph) {
         if (breakPending_) {
             ParagraphEnd(paragraph, cells.Format(i), cells.ParagraphIndex(i));
             breakPending_ = false;
