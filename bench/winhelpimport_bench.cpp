@@ -4,8 +4,10 @@
 // the way Word-era tools wrote them, reporting time and the process's peak
 // memory (run it alone, --benchmark_filter=WordProject, for a peak of its
 // own; TMPDIR=/dev/shm keeps the disk's flushes of the pages out of the
-// time); and the import of a [MAP] header that includes itself again and
-// again.
+// time); the import of a topic file that declares 625 fonts, as word
+// processors write every font of the machine, reporting the size of the
+// saved project beside the source's; and the import of a [MAP] header that
+// includes itself again and again.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -221,6 +223,47 @@ void BM_ImportAndMakeWordProject(benchmark::State& state) {
     state.counters["peak_MB"] = PeakMegabytes();
 }
 BENCHMARK(BM_ImportAndMakeWordProject)->Arg(400)->Unit(benchmark::kMillisecond);
+
+// ---- a topic file with the machine's whole font table ------------------------------
+
+// `fonts` font entries as Word writes them, and 200 topics of about 1 KB
+// that each use four of them.
+void WriteFontTableProject(int fonts, const std::string& folder) {
+    std::mt19937 rng(31);
+    std::ofstream rtf(folder + "/fonts.rtf", std::ios::binary);
+    rtf << "{\\rtf1\\ansi\\ansicpg1252\\uc1 \\deff0\\deflang1033{\\fonttbl";
+    for (int f = 0; f < fonts; ++f)
+        rtf << "{\\f" << f << "\\fswiss\\fcharset0\\fprq2{\\*\\panose 020b0604020202020204}"
+            << "Font Face Number " << f << ";}\r\n";
+    rtf << "}{\\colortbl;\\red0\\green0\\blue0;}\r\n";
+    for (int i = 1; i <= 200; ++i) {
+        rtf << "\\pard\\plain\\f" << (i % fonts) << "\\fs28 #{\\footnote t" << i << "}${\\footnote "
+            << Sentence(rng, 3) << "} " << Sentence(rng, 3) << "\\par\r\n";
+        for (int k = 0; k < 6; ++k)
+            rtf << "\\pard\\plain\\f" << ((i * 7 + k % 3) % fonts) << "\\fs20 " << Sentence(rng, 20)
+                << "\\par\r\n";
+        rtf << (i < 200 ? "\\page\r\n" : "}\r\n");
+    }
+    std::ofstream(folder + "/fonts.hpj", std::ios::binary) << "[FILES]\r\nfonts.rtf\r\n";
+}
+
+void BM_ImportFontTableProject(benchmark::State& state) {
+    const std::string folder = Folder() + "/fonts";
+    std::filesystem::create_directories(folder);
+    WriteFontTableProject(static_cast<int>(state.range(0)), folder);
+    for (auto _ : state) {
+        TBrindlewovenProject project;
+        project.DeleteTopic(10);
+        ImportWinHelpProject(project, folder + "/fonts.hpj");
+        project.SaveToFile(folder + "/fonts.bwv", nullptr);
+    }
+    const auto source = std::filesystem::file_size(folder + "/fonts.rtf");
+    const auto saved = std::filesystem::file_size(folder + "/fonts.bwv");
+    state.counters["source_KB"] = static_cast<double>(source) / 1024.0;
+    state.counters["project_KB"] = static_cast<double>(saved) / 1024.0;
+    state.counters["project_per_source"] = static_cast<double>(saved) / static_cast<double>(source);
+}
+BENCHMARK(BM_ImportFontTableProject)->Arg(625)->Unit(benchmark::kMillisecond);
 
 // A [MAP] header of 252 bytes that includes itself on each of its lines
 // (the argument: how many), with the process's peak memory (run it alone,

@@ -127,13 +127,18 @@ std::vector<std::string> GatherSHGFiles(const TBrindlewovenProject& project) {
 
 std::vector<std::string> SHGFolders(const TBrindlewovenProject& project) {
     std::vector<std::string> folders;
+    std::string own;
     if (!project.FileName.empty()) {
-        const std::string own = platform::ExtractFilePath(project.FileName);
-        AddSortedUnique(folders, own.empty() ? std::string("./") : own);
+        own = platform::ExtractFilePath(project.FileName);
+        if (own.empty())
+            own = "./";
+        AddSortedUnique(folders, own);
     }
     for (const std::string& entry : helpproject::BitmapFolderEntries(project.BitmapPaths)) {
         const char last = entry.back();
-        AddSortedUnique(folders, last == '/' || last == '\\' ? entry : entry + '/');
+        // A relative folder starts from the project's folder.
+        const std::string folder = helpproject::IsRelativeBitmapFolder(entry) ? own + entry : entry;
+        AddSortedUnique(folders, last == '/' || last == '\\' ? folder : folder + '/');
     }
     return folders;
 }

@@ -107,6 +107,10 @@ public:
     bool Compress = false;
     std::string LocaleID;
     std::string BitmapPaths;
+    // Not stored. Entries of BitmapPaths that an import found as full paths
+    // while the project had no file: the first save writes them relative to
+    // the project file's folder, so that they move with the project.
+    TStringList ImportedBitmapFolders;
     TStringList Config{"BrowseButtons()"};
     TStringList Baggage;
     TStringList Windows;
@@ -272,6 +276,12 @@ public:
     // link: over the link's target, keeping the link); FileName is
     // set only when the save succeeded. `styles` may be nullptr (no styles).
     void SaveToFile(const std::string& fileName, const TTextStyleList* styles);
+    // Saves the project as `fileName` as a person's save does: its bitmap
+    // folders are first rewritten to name the same folders from the new
+    // file's folder (BitmapFoldersSavedAs), the ones an import found
+    // relative to it; a failed save leaves them as they were. SaveToFile
+    // alone writes the project as it stands, wherever it goes.
+    void SaveAs(const std::string& fileName, const TTextStyleList* styles);
     // The version-16 file as bytes.
     std::string SaveToBytes(const TTextStyleList* styles) const;
     // Reads project-file bytes; `fileName` names the file in messages and

@@ -37,7 +37,7 @@ void TEditingSession::OpenProject(const std::string& fileName, TTextStyleList* s
 }
 
 void TEditingSession::SaveProject(const std::string& fileName, const TTextStyleList* styles) {
-    project_->SaveToFile(fileName, styles);
+    project_->SaveAs(fileName, styles);
     modified_ = false;
 }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "helpproject/bitmapfolders.h"
 #include "helpproject/brindlewovenproject.h"
 #include "helpproject/helpfilekind.h"
 #include "helpproject/helputils.h"
@@ -276,6 +277,19 @@ void TBrindlewovenProject::SaveToFile(const std::string& fileName, const TTextSt
         throw EProjectError(e.what());
     }
     FileName = fileName;
+}
+
+void TBrindlewovenProject::SaveAs(const std::string& fileName, const TTextStyleList* styles) {
+    std::string folders =
+        BitmapFoldersSavedAs(BitmapPaths, FileName, fileName, ImportedBitmapFolders);
+    std::swap(BitmapPaths, folders);
+    try {
+        SaveToFile(fileName, styles);
+    } catch (...) {
+        std::swap(BitmapPaths, folders);
+        throw;
+    }
+    ImportedBitmapFolders.clear();
 }
 
 } // namespace helpproject

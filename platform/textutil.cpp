@@ -1,5 +1,6 @@
 #include "platform/textutil.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/codepage.h"
@@ -86,6 +87,32 @@ std::string HexUpper(std::uint32_t value, int width) {
     if (static_cast<int>(result.size()) < width)
         result.insert(0, static_cast<std::size_t>(width) - result.size(), '0');
     return result;
+}
+
+std::string UrlEncode(std::string_view text) {
+    static constexpr std::string_view kEncoded = " \"#%<>?[\\]^`{|}";
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    auto encoded = [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F || kEncoded.find(c) != std::string_view::npos;
+    };
+    // Names as a rule need nothing: copied whole.
+    const auto first = std::find_if(text.begin(), text.end(), encoded);
+    std::string out(text.begin(), first);
+    if (first == text.end())
+        return out;
+    out.reserve(text.size() + 8);
+    for (char c : text.substr(static_cast<std::size_t>(first - text.begin()))) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (encoded(c)) {
+            out += '%';
+            out += kDigits[byte >> 4];
+            out += kDigits[byte & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 std::string HtmlEscape(std::string_view text) {

@@ -45,6 +45,12 @@ std::optional<std::uint32_t> ParseHex32(std::string_view digits);
 // Text for HTML and XML, in content and in quoted attribute values: "&",
 // "<", ">" and '"' become entities, every other byte stays.
 std::string HtmlEscape(std::string_view text);
+// A file name (or a part of a link's address) as a URL may carry it: the
+// blank, control characters and `"` `#` `%` `<` `>` `?` `[` `\` `]` `^`
+// `` ` `` `{` `|` `}` as "%XX"; "/" and every other byte as they are
+// (bytes of 128 and more are characters of the page, which a browser
+// encodes itself).
+std::string UrlEncode(std::string_view text);
 
 // Upper-case hexadecimal of `value`, at least `width` digits.
 std::string HexUpper(std::uint32_t value, int width = 0);

@@ -206,7 +206,7 @@ void ConvertImagesForHtml(const TBrindlewovenProject& project, TBuildReport& rep
         if (convert)
             fileName.replace_extension(png ? ".png" : ".gif");
         const fs::path destination = folder / fileName;
-        const std::string src = prefix + Ansi(fileName);
+        const std::string src = prefix + platform::UrlEncode(Ansi(fileName));
 
         const std::string key = FileKey(destination);
         auto failure = [&name](const std::string& reason) {

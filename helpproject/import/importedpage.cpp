@@ -7,6 +7,7 @@
 #include "components/rtf/rtftokenstream.h"
 #include "helpproject/helputils.h"
 #include "helpproject/import/hotspotconversion.h"
+#include "helpproject/import/topicfonts.h"
 #include "helpproject/writers/topictables.h"
 
 namespace helpproject {
@@ -137,7 +138,8 @@ std::vector<bool> WrapperTokens(std::string_view piece, const std::vector<rtf::T
 // footnotes turned into target codes, "\keepn" replaced by the "{keepn}" code
 // at the end of the non-scrolling region, braces balanced and the last
 // paragraph closed.
-std::string BuildBody(std::string_view piece, std::vector<TEdit>& edits) {
+std::string BuildBody(std::string_view piece, std::vector<TEdit>& edits,
+                      const TFontRenumber& renumber) {
     const std::vector<rtf::Token> tokens = rtf::TokenizeOrThrow(piece);
     rtf::TokenWriter out;
     std::size_t next = 0;
@@ -245,7 +247,10 @@ std::string BuildBody(std::string_view piece, std::vector<TEdit>& edits) {
         default:
             break;
         }
-        out.Raw(t);
+        if (renumber && IsFontNumberWord(t))
+            out.ControlWordLike(t, renumber(t.param));
+        else
+            out.Raw(t);
     }
     std::string body = out.Take();
     if (keepn && textSincePar && !regionClosed)
@@ -331,7 +336,7 @@ void TakeWholeLine(std::string_view piece, TEdit& edit) {
 
 } // namespace
 
-TImportedPage ReadImportedPage(std::string_view piece) {
+TImportedPage ReadImportedPage(std::string_view piece, const TFontRenumber& renumber) {
     TImportedPage page;
     std::vector<TEdit> edits;
     for (const rtf::Footnote& note : rtf::FindFootnotes(piece)) {
@@ -347,7 +352,7 @@ TImportedPage ReadImportedPage(std::string_view piece) {
             continue; // cannot happen with well-formed groups; never overlap
         edits.push_back(std::move(edit));
     }
-    page.Body = BuildBody(piece, edits);
+    page.Body = BuildBody(piece, edits, renumber);
     return page;
 }
 

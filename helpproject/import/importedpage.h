@@ -1,6 +1,7 @@
 #pragma once
 // One page of a WinHelp topic file (the RTF between two "\page" words) as
 // an imported topic: its fields from the footnotes and its body.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -29,9 +30,13 @@ struct TImportedPage {
     std::string Body;
 };
 
+// The topic's own number of a font number of the topic file.
+using TFontRenumber = std::function<int(int number)>;
+
 // Reads one page. The page's RTF must not nest deeper than the RTF engine
-// allows (the import checks the whole file first).
-TImportedPage ReadImportedPage(std::string_view page);
+// allows (the import checks the whole file first). With `renumber`, the
+// font numbers of the body are the ones it gives.
+TImportedPage ReadImportedPage(std::string_view page, const TFontRenumber& renumber = {});
 
 // The header every imported topic's RTF starts with: the document's default
 // font, font table (a default one when it has none), colour table and style

@@ -17,6 +17,7 @@
 #include "helpproject/import/hotspotconversion.h"
 #include "helpproject/import/hpjfile.h"
 #include "helpproject/import/importedpage.h"
+#include "helpproject/import/topicfonts.h"
 #include "platform/codepage.h"
 #include "platform/errors.h"
 #include "platform/fileio.h"
@@ -110,8 +111,10 @@ std::optional<std::string> LocaleOfDocument(const rtf::RtfHeader& header) {
 }
 
 // The folders the compiler looks for pictures in: every BMROOT folder, each
-// ROOT folder and the .hpj's own. They are kept as full paths, so that the
-// pictures are found wherever the imported project is saved.
+// ROOT folder and the .hpj's own. They are kept relative to the project
+// file's folder, so that the pictures move with the project; a project
+// without a file yet keeps them as full paths until its first save writes
+// them relative to where it is saved.
 void TakeBitmapFolders(TBrindlewovenProject& project, const THpjFile& hpj,
                        const fs::path& hpjFolder) {
     std::vector<fs::path> folders;
@@ -126,9 +129,28 @@ void TakeBitmapFolders(TBrindlewovenProject& project, const THpjFile& hpj,
     for (const fs::path& root : HpjRootFolders(hpj, hpjFolder))
         folders.push_back(root);
     folders.push_back(hpjFolder);
+    std::optional<fs::path> projectFolder;
+    if (!project.FileName.empty()) {
+        try {
+            projectFolder =
+                fs::absolute(platform::resolvePath(platform::ContainingFolder(project.FileName)));
+        } catch (const platform::PlatformError&) {
+            // A project on a drive nobody mapped: full paths, made relative
+            // when it is saved.
+        }
+    }
     project.BitmapPaths.clear();
-    for (const fs::path& folder : folders)
-        AddBitmapFolder(project.BitmapPaths, folder.lexically_normal().string());
+    project.ImportedBitmapFolders.clear();
+    for (const fs::path& folder : folders) {
+        const fs::path full = fs::absolute(folder);
+        if (projectFolder) {
+            AddBitmapFolder(project.BitmapPaths, RelativeBitmapFolder(full, *projectFolder));
+            continue;
+        }
+        const std::string entry = platform::Utf8ToCp1252(full.lexically_normal().string());
+        if (AddBitmapFolder(project.BitmapPaths, entry))
+            project.ImportedBitmapFolders.push_back(platform::ExcludeTrailingSeparator(entry));
+    }
 }
 
 // [CONFIG], [BAGGAGE] and [WINDOWS] replace the project's lists only when
@@ -209,7 +231,7 @@ public:
             if (project_.LocaleID.empty() && !hpj_.Option("LCID"))
                 project_.LocaleID = LocaleOfDocument(header).value_or("");
         }
-        const std::string topicHeader = ImportedTopicHeader(header);
+        const TTopicFonts fonts(header);
         const std::vector<std::string_view> pages = rtf::SplitAtPage(body);
         components::TProgressScope stage(messenger_, "Reading topics from RTF file...",
                                          static_cast<std::int64_t>(pages.size()));
@@ -217,7 +239,13 @@ public:
         const int before = result_.TopicsImported;
         for (std::string_view page : pages) {
             components::CheckAbort(messenger_, position++, std::string(kImportAborted));
-            AddTopic(ReadImportedPage(page), topicHeader);
+            // The body names the topic's own font numbers as it is read.
+            TTopicFonts::TUsed used = fonts.Start();
+            const TImportedPage imported = ReadImportedPage(page, fonts.Renumberer(used));
+            if (imported.HasID)
+                AddTopic(imported, fonts.TopicText(used, imported.Body));
+            else
+                ++result_.PagesWithoutID;
         }
         if (closed)
             return;
@@ -332,11 +360,7 @@ private:
                                 ", which is numbered below it.");
     }
 
-    void AddTopic(const TImportedPage& page, const std::string& topicHeader) {
-        if (!page.HasID) {
-            ++result_.PagesWithoutID;
-            return;
-        }
+    void AddTopic(const TImportedPage& page, const std::string& text) {
         TBrindlewovenTopic* topic = project_.AddTopic(NumberFor(page.ID), page.Title);
         topic->TopicID = page.ID;
         topic->KKeywords = page.KKeywords;
@@ -347,7 +371,7 @@ private:
         topic->Window = page.Window;
         topic->EntryMacro = page.EntryMacro;
         topic->AKeywords = page.AKeywords;
-        topic->SetText(rtf::SplitLines(topicHeader + "\r\n" + page.Body));
+        topic->SetText(rtf::SplitLines(text));
         imported_.push_back(topic);
         importedSet_.insert(topic);
         for (const std::string& target : page.Targets)

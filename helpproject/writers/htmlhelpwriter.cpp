@@ -229,7 +229,7 @@ std::string MainWindowLine(const TBrindlewovenProject& project, const THtmlHelpR
 
 // The help project (.hhp).
 TStringList ProjectFileLines(const THtmlHelpRun& run, const TBuildSelection& topics,
-                             const THtmlPageNames& names, const TStringList& pictureNames,
+                             const THtmlPageNames& names, const THtmlPages& pages,
                              bool contentsWritten, bool indexWritten) {
     const TBrindlewovenProject& project = run.Project;
     const TBrindlewovenTopic* defaultTopic = topics.First();
@@ -258,9 +258,12 @@ TStringList ProjectFileLines(const THtmlHelpRun& run, const TBuildSelection& top
     lines.push_back("[FILES]");
     for (const TBrindlewovenTopic* topic : topics.Topics())
         lines.push_back("html\\" + names.NameOf(topic->Number) + ".htm");
-    for (const auto& name : pictureNames)
+    for (const auto& name : pages.PictureNames)
         if (platform::EndsWithNoCase(name, ".swf"))
             lines.push_back("images\\" + name);
+    // The pictures of the topics' text, which no picture folder holds.
+    for (const auto& file : pages.EmbeddedPictures)
+        lines.push_back("images\\" + file);
     lines.push_back("");
     lines.push_back("[MAP]");
     for (const TBrindlewovenTopic* topic : topics.Topics())
@@ -313,7 +316,8 @@ THtmlIndex BuildTopicIndex(const TBuildSelection& topics, const THtmlPageNames& 
     for (const TBrindlewovenTopic* topic : topics.Topics())
         if (!topic->KKeywords.empty())
             AddTopicToIndex(index, topic->KKeywords,
-                            topic->DisplayTitle() + '\x0C' + names.NameOf(topic->Number) + ".htm");
+                            topic->DisplayTitle() + '\x0C' +
+                                platform::UrlEncode(names.NameOf(topic->Number)) + ".htm");
     return index;
 }
 
@@ -475,8 +479,8 @@ TBuildReport WriteHtmlHelpProject(const TBrindlewovenProject& project, bool forC
     progress.CheckAborted(kHtmlExportAborted);
     if (forCompile)
         ChooseCompileNames(options, report);
-    run.Save(options.HhpFileName, ProjectFileLines(run, topics, names, pages.PictureNames,
-                                                   contentsWritten, indexWritten));
+    run.Save(options.HhpFileName,
+             ProjectFileLines(run, topics, names, pages, contentsWritten, indexWritten));
     return report;
 }
 

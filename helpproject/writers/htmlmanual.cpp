@@ -5,10 +5,12 @@
 #include "helpproject/brindlewovenproject.h"
 #include "helpproject/buildselection.h"
 #include "helpproject/images/imageconversion.h"
+#include "helpproject/writers/embeddedpictures.h"
 #include "helpproject/writers/htmlpages.h"
 #include "helpproject/writers/markuphtml.h"
 #include "helpproject/writers/rtftohtml.h"
 #include "platform/codepage.h"
+#include "platform/textutil.h"
 
 namespace helpproject {
 
@@ -18,10 +20,29 @@ namespace {
 
 constexpr const char* kManualTagPass = "Converting WinHelp tags to HTMLHelp tags...";
 
+// The pictures in the text of one topic (its lines from `first` on), as
+// files beside the manual.
+void WriteManualPictures(TStringList& lines, std::size_t first, const std::string& page,
+                         const std::string& label, const TEmbeddedPictureOutput& output,
+                         TBuildReport& report) {
+    TEmbeddedPictureResult result;
+    for (std::size_t i = first; i < lines.size(); ++i) {
+        if (!HasEmbeddedPictures(lines[i]))
+            continue;
+        fs::create_directories(output.Folder);
+        WriteEmbeddedPictures(lines[i], page, label, output, result);
+    }
+    report.FilesWritten.insert(report.FilesWritten.end(), result.Written.begin(),
+                               result.Written.end());
+    report.MissingImages.insert(report.MissingImages.end(), result.Missing.begin(),
+                                result.Missing.end());
+}
+
 // The page: every written topic at its anchor, in the grid's order; the
 // targets of the topics come back in `targets`.
 std::string ManualPage(const TBrindlewovenProject& project, const TBuildSelection& topics,
                        const THtmlPageNames& names, TStringList& targets,
+                       const TEmbeddedPictureOutput& pictures, TBuildReport& report,
                        TExportProgress& progress) {
     const std::int32_t count = project.TopicCount();
     progress.Stage(kRtfToHtmlStage, count - 1);
@@ -40,9 +61,12 @@ std::string ManualPage(const TBrindlewovenProject& project, const TBuildSelectio
         if (!topics.Includes(topic))
             continue;
         const std::string page = names.NameOf(topic.Number);
-        targets.push_back(platform::AnsiLowerCase(topic.HtmlTopicID()) + "=#" + page);
+        targets.push_back(platform::AnsiLowerCase(topic.HtmlTopicID()) + "=#" +
+                          platform::UrlEncode(page));
         lines.push_back("<A NAME=\"" + page + "\"></A>");
+        const std::size_t first = lines.size();
         RtfToHtml(project, topic, lines, false);
+        WriteManualPictures(lines, first, page, HtmlTopicLabel(topic), pictures, report);
         lines.push_back("<BR><BR><BR>");
     }
     lines.push_back("</BODY></HTML>");
@@ -68,7 +92,10 @@ TBuildReport ExportHtmlManual(const TBrindlewovenProject& project, const std::st
     names.Build(project, topics);
     TExportProgress progress(messenger);
     TStringList targets;
-    std::string text = ManualPage(project, topics, names, targets, progress);
+    const fs::path target = fs::absolute(fs::path(fileName));
+    TEmbeddedPictureOutput pictureOutput;
+    pictureOutput.Folder = target.parent_path();
+    std::string text = ManualPage(project, topics, names, targets, pictureOutput, report, progress);
 
     progress.Stage(kManualTagPass, 3);
     bool popup = false;
@@ -80,7 +107,6 @@ TBuildReport ExportHtmlManual(const TBrindlewovenProject& project, const std::st
     CollectHtmlPictureNames(text, pictureNames);
     progress.Check(2, kHtmlExportAborted);
     TStringList pictures;
-    const fs::path target = fs::absolute(fs::path(fileName));
     ConvertImagesForHtml(project, report, pictureNames, pictures, false, false,
                          target.parent_path(), noLinks ? nullptr : &targets, messenger);
     progress.Check(3, kHtmlExportAborted);

@@ -12,11 +12,13 @@
 #include "helpproject/brindlewovenproject.h"
 #include "helpproject/buildselection.h"
 #include "helpproject/images/flashmovie.h"
+#include "helpproject/writers/embeddedpictures.h"
 #include "helpproject/writers/markuphtml.h"
 #include "helpproject/writers/rtftohtml.h"
 #include "platform/codepage.h"
 #include "platform/errors.h"
 #include "platform/fileio.h"
+#include "platform/textutil.h"
 
 namespace helpproject {
 
@@ -155,6 +157,24 @@ void WriteHtmlBytes(const fs::path& path, const std::string& bytes, bool sync, b
         platform::WriteFileAtomic(path, bytes, sync);
 }
 
+void AppendAll(TStringList& to, TStringList& from) {
+    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+}
+
+// Where the pictures of the topics' text go: where the other pictures go.
+// The folder is made when a page has one.
+TEmbeddedPictureOutput EmbeddedPictureOutputOf(const THtmlPageJob& job,
+                                               const std::vector<std::string>& texts) {
+    TEmbeddedPictureOutput output;
+    output.Folder = job.ImagesSubfolder ? job.OutputFolder / "images" : job.OutputFolder;
+    output.SrcPrefix = job.ImagesSubfolder ? "../images/" : "";
+    output.Sync = job.SyncFiles;
+    if (std::any_of(texts.begin(), texts.end(),
+                    [](const std::string& text) { return HasEmbeddedPictures(text); }))
+        fs::create_directories(output.Folder);
+    return output;
+}
+
 } // namespace
 
 std::string HtmlAuthorMeta(const TBrindlewovenProject& project) {
@@ -204,7 +224,7 @@ THtmlPages BuildHtmlPages(const THtmlPageJob& job, const THtmlPageBuilder& build
 
     ForEachWrittenTopic(job, progress, nullptr, [&](std::size_t, const TBrindlewovenTopic& topic) {
         pages.Targets.push_back(platform::AnsiLowerCase(topic.HtmlTopicID()) + "=" +
-                                job.Names.NameOf(topic.Number) + ".htm");
+                                platform::UrlEncode(job.Names.NameOf(topic.Number)) + ".htm");
     });
     progress.Stage(kRtfToHtmlStage, count - 1);
     ForEachWrittenTopicInParallel(job, progress, job.PageAbortMessage.c_str(),
@@ -221,12 +241,22 @@ THtmlPages BuildHtmlPages(const THtmlPageJob& job, const THtmlPageBuilder& build
 
     progress.Stage(job.TagPassText, count - 1);
     std::vector<TStringList> pictureNames(size);
+    const TEmbeddedPictureOutput embeddedOutput = EmbeddedPictureOutputOf(job, texts);
+    std::vector<TEmbeddedPictureResult> embedded(size);
     ForEachWrittenTopicInParallel(job, progress, job.PageAbortMessage.c_str(),
                                   [&](std::size_t i, const TBrindlewovenTopic& topic) {
-                                      ConvertTargetCodes(project, texts[i],
-                                                         job.Names.NameOf(topic.Number), &found[i]);
+                                      const std::string page = job.Names.NameOf(topic.Number);
+                                      WriteEmbeddedPictures(texts[i], page, HtmlTopicLabel(topic),
+                                                            embeddedOutput, embedded[i]);
+                                      ConvertTargetCodes(project, texts[i], page, &found[i]);
                                       CollectHtmlPictureNames(texts[i], pictureNames[i]);
                                   });
+    for (TEmbeddedPictureResult& pictures : embedded) {
+        AppendAll(pages.EmbeddedPictures, pictures.Files);
+        AppendAll(report.FilesWritten, pictures.Written);
+        AppendAll(report.MissingImages, pictures.Missing);
+    }
+    embedded = {};
     joinFound(pages.Targets);
     for (const TStringList& names : pictureNames)
         for (const std::string& name : names)

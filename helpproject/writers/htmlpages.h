@@ -89,6 +89,9 @@ struct THtmlPages {
     std::vector<TStringList> Lines;
     TStringList Targets;
     TStringList PictureNames;
+    // The files written for the pictures in the topics' text, without
+    // folder, in topic order.
+    TStringList EmbeddedPictures;
 };
 
 // The three passes. Pictures are written into the job's output folder;

@@ -12,6 +12,7 @@
 #include "helpproject/images/flashmovie.h"
 #include "helpproject/writers/rtftohtml.h"
 #include "platform/codepage.h"
+#include "platform/textutil.h"
 
 namespace helpproject {
 
@@ -584,15 +585,16 @@ void ConvertLinkIdCodes(const TBrindlewovenProject& project, TStringList& broken
                     if (!out.FindHotspot(true, false, spot, true))
                         return true;
                     const bool link = !noLinks && !page.empty();
+                    const std::string url = platform::UrlEncode(page);
                     std::string anchor;
                     if (singlePage)
-                        anchor = "<A HREF=\"#" + page + "\">";
+                        anchor = "<A HREF=\"#" + url + "\">";
                     else if (!spot.Jump && popupsAsScript) {
-                        anchor = "<A HREF=\"javascript:popuplink('" + page + ".htm')\">";
+                        anchor = "<A HREF=\"javascript:popuplink('" + url + ".htm')\">";
                         if (link)
                             popupFlag = true;
                     } else
-                        anchor = "<A HREF=\"" + page + ".htm\">";
+                        anchor = "<A HREF=\"" + url + ".htm\">";
                     RewriteHotspot(out, spot, link, anchor);
                     return true;
                 });
@@ -609,8 +611,11 @@ void ConvertTargetCodes(const TBrindlewovenProject&, std::string& html, const st
             out += "<A NAME=\"" + name + "\"></A>";
             if (targets) {
                 const std::string key = platform::AnsiLowerCase(name);
-                targets->push_back(pageName.empty() ? key + "=#" + name
-                                                    : key + "=" + pageName + ".htm#" + name);
+                // The address as a URL carries it; the anchor keeps its name.
+                const std::string fragment = "#" + platform::UrlEncode(name);
+                targets->push_back(pageName.empty() ? key + "=" + fragment
+                                                    : key + "=" + platform::UrlEncode(pageName) +
+                                                          ".htm" + fragment);
             }
             return true;
         });
@@ -668,7 +673,8 @@ void ConvertLinkCodes(const TBrindlewovenProject&, TStringList& brokenLinks,
                     for (char c : platform::AnsiLowerCase(context))
                         if (std::string_view("\"*/:<>?\\|").find(c) == std::string_view::npos)
                             name += c;
-                    anchor = "<A HREF=\"mk:@MSITStore:" + file + "::/html/" + name + ".htm\">";
+                    anchor = "<A HREF=\"mk:@MSITStore:" + file + "::/html/" +
+                             platform::UrlEncode(name) + ".htm\">";
                 }
             }
             THotspotOutput::THotspot spot;
@@ -782,10 +788,11 @@ void ConvertButtonCodes(const TBrindlewovenProject& project, TStringList& broken
                        "codebase=\"hhctrl.ocx\">"
                        "<PARAM name=\"Command\" value=\"Related Topics\"><PARAM name=\"Button\" "
                        "value=\"Text:" +
-                       caption + "\"><PARAM name=\"Item1\" value=\"topic;" + page +
-                       ".htm\"></OBJECT>";
+                       caption + "\"><PARAM name=\"Item1\" value=\"topic;" +
+                       platform::UrlEncode(page) + ".htm\"></OBJECT>";
             } else {
-                const std::string target = singlePage ? "#" + page : page + ".htm";
+                const std::string url = platform::UrlEncode(page);
+                const std::string target = singlePage ? "#" + url : url + ".htm";
                 out += "<FORM METHOD=\"GET\" ACTION=\"" + target +
                        "\"><INPUT TYPE=\"SUBMIT\" VALUE=\"" + caption + "\"></FORM>";
             }

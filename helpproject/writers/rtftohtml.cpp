@@ -8,6 +8,8 @@
 #include "components/rtf/rtfdocument.h"
 #include "helpproject/brindlewovenproject.h"
 #include "helpproject/helputils.h"
+#include "helpproject/writers/embeddedpictures.h"
+#include "helpproject/writers/foreigntext.h"
 #include "platform/codepage.h"
 #include "platform/locale.h"
 #include "platform/textutil.h"
@@ -102,6 +104,14 @@ public:
     const rtf::ParaFormat& ParaFormat(size_t i) const {
         Seek(i);
         return document_.ParaFormatOf(*paragraph_);
+    }
+    // The RTF of the object character i stands for (as Format, positions
+    // must not go backwards); empty for any other character.
+    std::string_view ObjectAt(size_t i) const {
+        Seek(i);
+        if (run_ >= paragraph_->runs.size() || !paragraph_->runs[run_].Object())
+            return {};
+        return *paragraph_->runs[run_].Object();
     }
     // The index of the paragraph that holds character i (its mark included).
     size_t ParagraphIndex(size_t i) const {
@@ -407,8 +417,9 @@ private:
 class Walker {
 public:
     Walker(const TBrindlewovenProject& project, const rtf::RtfDocument& document,
-           bool paragraphForm, const THtmlLineSink& out)
-        : project_(project), paragraphForm_(paragraphForm), out_(out), tables_(document, out) {}
+           bool paragraphForm, const THtmlLineSink& out, const TForeignText& foreign)
+        : project_(project), paragraphForm_(paragraphForm), out_(out), tables_(document, out),
+          foreign_(foreign) {}
 
     void Run(const Cells& cells) {
         if (cells.size() == 0)
@@ -468,19 +479,31 @@ public:
                 ended_ = cells.ParagraphIndex(i);
                 continue;
             }
-            if (c == '\n' || c == static_cast<unsigned char>(rtf::kObjectChar))
+            if (c == '\n')
                 continue;
+            if (c == static_cast<unsigned char>(rtf::kObjectChar)) {
+                // A picture shows where it stands; other objects show nothing.
+                const std::string picture = EmbeddedPictureMarker(cells.ObjectAt(i));
+                if (!picture.empty()) {
+                    StartVisible(cells, i, paragraph);
+                    line_ += picture;
+                    paraHasText_ = true;
+                }
+                continue;
+            }
             // The bullet glyph a bulleted paragraph starts with, told from
             // text only by what stands before it.
             if (c == 0xB7 && (i == 0 || static_cast<unsigned char>(cells[i - 1]) <= ' '))
                 continue;
-            if (breakPending_) {
-                ParagraphEnd(paragraph, cells.Format(i), cells.ParagraphIndex(i));
-                breakPending_ = false;
+            StartVisible(cells, i, paragraph);
+            // Text of another code page than the page's, a character at a
+            // time (two bytes make one in the double-byte pages).
+            const int codePage = foreign_.CodePageOf(cells.Format(i));
+            if (codePage != 0 && c >= 0x80) {
+                i += foreign_.Append(line_, piece, codePage) - 1;
+                paraHasText_ = true;
+                continue;
             }
-            if (rulePending_)
-                RuleWithinParagraph(paragraph);
-            Open(cells.Format(i));
             Translate(cells, i, piece);
             paraHasText_ = true;
             // The rest of the stretch in this format, up to a character or
@@ -498,7 +521,8 @@ public:
                     size_t k = j;
                     for (; k < end; ++k) {
                         const char ch = piece[k - i];
-                        if (!IsPlain(ch) || (ch == ' ' && Blank(After(cells, piece, i, k))))
+                        if (!IsPlain(ch) || (ch == ' ' && Blank(After(cells, piece, i, k))) ||
+                            (codePage != 0 && static_cast<unsigned char>(ch) >= 0x80))
                             break;
                     }
                     line_.append(piece.data() + (j - i), k - j);
@@ -531,6 +555,19 @@ public:
 
 private:
     static constexpr std::string_view kRuleCode = "{keepn}";
+
+    // Before what character i shows: the pending paragraph end, the rule
+    // of the non-scrolling region, and the tags of its format.
+    [[gnu::always_inline]] void StartVisible(const Cells& cells, size_t i,
+                                             const rtf::ParaFormat& paragraph) {
+        if (breakPending_) {
+            ParagraphEnd(paragraph, cells.Format(i), cells.ParagraphIndex(i));
+            breakPending_ = false;
+        }
+        if (rulePending_)
+            RuleWithinParagraph(paragraph);
+        Open(cells.Format(i));
+    }
 
     void Emit(std::string line) { out_(line); }
 
@@ -847,6 +884,7 @@ private:
     bool paragraphForm_;
     const THtmlLineSink& out_;
     HtmlTables tables_;
+    const TForeignText& foreign_;
     size_t ended_ = 0; // the paragraph whose end is pending
     std::string line_;
     std::string face_;
@@ -962,17 +1000,9 @@ std::string HtmlStyleCloseTags(unsigned styles) {
 }
 
 std::string HtmlCharsetMeta(const TBrindlewovenProject& project) {
-    // The program keeps its text in Windows-1252: that is the code page of
-    // a project whose locale names none (no locale, an unknown or a
-    // Unicode-only one), and a page never goes without its character set.
-    constexpr int kProgramCodePage = 1252;
-    const std::string locale = TrimText(project.LocaleID);
-    // A code of more than eight digits counts by its first eight.
-    const std::optional<std::uint32_t> lcid =
-        platform::ParseHex32(LocaleCodeDigits(locale).substr(0, 8));
-    const int codePage = lcid ? platform::AnsiCodePageForLocale(*lcid) : 0;
+    // A page never goes without its character set.
     return "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; CHARSET=windows-" +
-           std::to_string(codePage > 0 ? codePage : kProgramCodePage) + "\">";
+           std::to_string(HtmlPageCodePage(project)) + "\">";
 }
 
 void InsertPopupScript(const TBrindlewovenProject&, TStringList& page) {
@@ -1015,9 +1045,11 @@ std::string RemoveEmptyFontTags(const TBrindlewovenProject&, const std::string& 
 }
 
 void RtfDocumentToHtml(const TBrindlewovenProject& project, const rtf::RtfDocument& document,
-                       bool paragraphForm, const THtmlLineSink& output) {
+                       bool paragraphForm, const THtmlLineSink& output,
+                       const rtf::RtfHeader* header) {
     const Cells kept(document);
-    Walker walker(project, document, paragraphForm, output);
+    const TForeignText foreign(header, HtmlPageCodePage(project));
+    Walker walker(project, document, paragraphForm, output, foreign);
     walker.Run(kept);
 }
 
@@ -1031,9 +1063,12 @@ void RtfToHtml(const TBrindlewovenProject& project, const TBrindlewovenTopic& to
             rtfText += "\r\n";
         }
         const rtf::RtfDocument document = rtf::RtfDocument::Parse(rtfText);
+        // The fonts' character sets and the document's code page.
+        const rtf::RtfHeader header = rtf::ReadHeader(rtfText);
         rtfText = std::string(); // the document holds all the walk needs
-        RtfDocumentToHtml(project, document, paragraphForm,
-                          [&cache](std::string& line) { cache.push_back(std::move(line)); });
+        RtfDocumentToHtml(
+            project, document, paragraphForm,
+            [&cache](std::string& line) { cache.push_back(std::move(line)); }, &header);
     }
     output.insert(output.end(), cache.begin(), cache.end());
 }

@@ -15,7 +15,8 @@
 
 namespace rtf {
 class RtfDocument;
-}
+struct RtfHeader;
+} // namespace rtf
 namespace components {
 class IMessenger;
 }
@@ -55,12 +56,16 @@ using THtmlLineSink = std::function<void(std::string& line)>;
 
 // Converts a document read from RTF as RtfToHtml converts a topic's text,
 // handing each line to `output` as soon as it is finished (no cache, no
-// list of lines).
+// list of lines). `header`, the document's header, tells the code page of
+// fonts that name no character set of their own.
 void RtfDocumentToHtml(const TBrindlewovenProject& project, const rtf::RtfDocument& document,
-                       bool paragraphForm, const THtmlLineSink& output);
+                       bool paragraphForm, const THtmlLineSink& output,
+                       const rtf::RtfHeader* header = nullptr);
 
 // Converts the topic (or reuses its cache for the form) and appends the
-// lines to `output`. The first "{keepn}" code, where the non-scrolling
+// lines to `output`. Text in another code page than the page's is converted
+// (see foreigntext.h); a picture in the text leaves a marker for the
+// writer (see embeddedpictures.h). The first "{keepn}" code, where the non-scrolling
 // region ends, becomes a rule ("<HR>") after the paragraph that holds it
 // (inside a list item), its tags closed first: text after the code goes on
 // in a paragraph of the same format. Later codes stay text.

@@ -16,6 +16,7 @@
 #include "helpproject/writers/rtftohtml.h"
 #include "platform/codepage.h"
 #include "platform/fileio.h"
+#include "platform/textutil.h"
 
 namespace helpproject {
 
@@ -153,10 +154,10 @@ TStringList FramesetLines(const TWebHelpRun& run, const std::string& contentsTit
             kHtmlGeneratorMeta,
             "</HEAD><FRAMESET COLS=\"*,2*\">",
             "<FRAME NAME=\"cnt\" SRC=\"cnt.htm\">",
-            "<FRAME NAME=\"topic\" SRC=\"" + firstPage + ".htm\">",
+            "<FRAME NAME=\"topic\" SRC=\"" + platform::UrlEncode(firstPage) + ".htm\">",
             "<NOFRAMES><BODY><P>Your browser does not seem to support frames.</P>",
             "<P><A HREF=\"cnt.htm\">Contents</A></P>",
-            "<P><A HREF=\"" + firstPage + ".htm\">First page</A></P>",
+            "<P><A HREF=\"" + platform::UrlEncode(firstPage) + ".htm\">First page</A></P>",
             "</BODY></NOFRAMES>",
             "</FRAMESET></HTML>"};
 }
@@ -186,10 +187,10 @@ std::string BrowseLinks(const TWebHelpRun& run, const TBuildSelection& topics,
     }
     std::string links;
     if (previous)
-        links += " - <A HREF=\"" + names.NameOf(previous->Number) + ".htm\">" +
+        links += " - <A HREF=\"" + platform::UrlEncode(names.NameOf(previous->Number)) + ".htm\">" +
                  run.Project.WebPreviousLabel + "</A>";
     if (next)
-        links += " - <A HREF=\"" + names.NameOf(next->Number) + ".htm\">" +
+        links += " - <A HREF=\"" + platform::UrlEncode(names.NameOf(next->Number)) + ".htm\">" +
                  run.Project.WebNextLabel + "</A>";
     return links;
 }
@@ -203,8 +204,9 @@ std::string TopicNavigation(const TWebHelpRun& run, const TBuildSelection& topic
         nav += "<A HREF=\"cnt.htm\" TARGET=\"cnt\">" + project.WebContentsLabel +
                "</A> - <A HREF=\"idx.htm\" TARGET=\"cnt\">" + project.WebIndexLabel + "</A>";
     else
-        nav += "<A HREF=\"" + run.OutputName + "\">" + project.WebContentsLabel +
-               "</A> - <A HREF=\"idx.htm\">" + project.WebIndexLabel + "</A>";
+        nav += "<A HREF=\"" + platform::UrlEncode(run.OutputName) + "\">" +
+               project.WebContentsLabel + "</A> - <A HREF=\"idx.htm\">" + project.WebIndexLabel +
+               "</A>";
     return nav + BrowseLinks(run, topics, names, topic) + "</FONT></P><HR>";
 }
 
@@ -269,8 +271,9 @@ TStringList ContentsPageLines(const TWebHelpRun& run, const TBuildSelection& top
                         "contents tree,");
         lines.push_back("     the contents page simply lists all the topics. -->");
         for (const TBrindlewovenTopic* topic : topics.Topics())
-            lines.push_back("<A HREF=\"" + names.NameOf(topic->Number) + ".htm\"" + target + ">" +
-                            HtmlEscape(topic->DisplayTitle()) + "</A><BR>");
+            lines.push_back("<A HREF=\"" + platform::UrlEncode(names.NameOf(topic->Number)) +
+                            ".htm\"" + target + ">" + HtmlEscape(topic->DisplayTitle()) +
+                            "</A><BR>");
     }
     lines.push_back("</FONT></BODY></HTML>");
     return lines;

@@ -118,6 +118,27 @@ TEST_F(EditingSessionTest, OpenAndSave) {
     EXPECT_EQ(s.Project().FileName, copy);
 }
 
+// Saved into another folder (Save As), the project's relative bitmap
+// folders still name the same folders; a failed save changes none.
+TEST_F(EditingSessionTest, SaveIntoAnotherFolderKeepsThePictureFolders) {
+    const std::string file = PathOf("help/p.bwv");
+    std::filesystem::create_directories(dir.Path() / "help" / "art");
+    std::filesystem::create_directories(dir.Path() / "out");
+    {
+        auto p = ProjectWith({10});
+        p->BitmapPaths = "art,/opt/pictures";
+        p->SaveToFile(file, nullptr);
+    }
+    TEditingSession s;
+    s.OpenProject(file, nullptr);
+    EXPECT_THROW(s.SaveProject(PathOf("missing/folder/p.bwv"), nullptr), EProjectError);
+    EXPECT_EQ(s.Project().BitmapPaths, "art,/opt/pictures");
+    s.SaveProject(PathOf("out/p.bwv"), nullptr);
+    EXPECT_EQ(s.Project().BitmapPaths, "../help/art,/opt/pictures");
+    EXPECT_EQ(TBrindlewovenProject::Load(PathOf("out/p.bwv"), nullptr)->BitmapPaths,
+              "../help/art,/opt/pictures");
+}
+
 // A file that cannot be read leaves everything of the session as it was.
 TEST_F(EditingSessionTest, FailedOpenChangesNothing) {
     const std::string bad = PathOf("bad.bwv");

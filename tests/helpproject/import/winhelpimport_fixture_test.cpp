@@ -148,7 +148,8 @@ TEST_F(WinHelpImportFixture, TopicTextsAreWholeDocuments) {
         const std::string text = Joined(*topic);
         SCOPED_TRACE(text);
         ASSERT_TRUE(text.starts_with("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}"));
-        EXPECT_NE(text.find("{\\f1\\fmodern Courier New;}"), std::string::npos);
+        // No text uses the file's second font: no topic keeps it.
+        EXPECT_EQ(text.find("Courier New"), std::string::npos);
         EXPECT_NE(text.find("{\\colortbl;\\red0\\green0\\blue0;"), std::string::npos);
         EXPECT_NE(text.find("{\\stylesheet{\\fs20 Normal;}}"), std::string::npos);
         // The document group closes at the very end.

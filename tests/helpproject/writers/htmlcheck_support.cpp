@@ -216,6 +216,24 @@ std::vector<std::string> HtmlPageProblems(const std::string& page) {
     return problems;
 }
 
+std::string HtmlPageText(const std::string& page) {
+    // No encoding given: the parser takes the one the page declares.
+    htmlDocPtr document =
+        htmlReadMemory(page.data(), static_cast<int>(page.size()), "page.htm", nullptr,
+                       HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING);
+    if (!document)
+        return {};
+    std::string text;
+    if (xmlNodePtr root = xmlDocGetRootElement(document)) {
+        xmlChar* content = xmlNodeGetContent(root);
+        if (content)
+            text = reinterpret_cast<const char*>(content);
+        xmlFree(content);
+    }
+    xmlFreeDoc(document);
+    return text;
+}
+
 std::vector<std::string> HtmlBodyProblems(const std::string& body) {
     return HtmlPageProblems("<HTML><HEAD><TITLE>t</TITLE></HEAD><BODY>\n" + body +
                             "\n</BODY></HTML>");

@@ -29,4 +29,8 @@ std::vector<std::string> HtmlBodyProblems(const std::string& body);
 // which a browser drops.
 std::optional<std::map<std::string, std::string>> CssDeclarations(std::string_view style);
 
+// The text of a page's body as a browser reads it: in the character set
+// the page declares, character references resolved; in UTF-8.
+std::string HtmlPageText(const std::string& page);
+
 } // namespace helpproject::testing

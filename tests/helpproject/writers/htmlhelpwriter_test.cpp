@@ -95,7 +95,7 @@ TEST(HtmlHelpWriter, GoldenProjectContentsAndIndex) {
         "\t\t<UL>\r\n"
         "\t\t\t<LI><OBJECT TYPE=\"text/sitemap\">\r\n\t\t\t\t<PARAM NAME=\"Name\" "
         "VALUE=\"Setup\">\r\n"
-        "\t\t\t\t<PARAM NAME=\"Local\" VALUE=\"html/set up.htm\">\r\n\t\t\t</OBJECT>\r\n"
+        "\t\t\t\t<PARAM NAME=\"Local\" VALUE=\"html/set%20up.htm\">\r\n\t\t\t</OBJECT>\r\n"
         "\t\t</UL>\r\n\t</UL>\r\n"
         "\t<LI><OBJECT TYPE=\"text/sitemap\">\r\n\t\t<PARAM NAME=\"Name\" VALUE=\"Back\">\r\n"
         "\t\t<PARAM NAME=\"Local\" VALUE=\"html/bw10.htm\">\r\n\t</OBJECT>\r\n"
@@ -110,7 +110,7 @@ TEST(HtmlHelpWriter, GoldenProjectContentsAndIndex) {
         "\t<PARAM NAME=\"Local\" VALUE=\"html/bw10.htm\">\r\n</OBJECT>\r\n"
         "<UL>\t<LI><OBJECT TYPE=\"text/sitemap\">\r\n\t\t<PARAM NAME=\"Keyword\" "
         "VALUE=\"setup\">\r\n"
-        "\t\t<PARAM NAME=\"Local\" VALUE=\"html/set up.htm\">\r\n\t</OBJECT>\r\n</UL>\r\n"
+        "\t\t<PARAM NAME=\"Local\" VALUE=\"html/set%20up.htm\">\r\n\t</OBJECT>\r\n</UL>\r\n"
         "<LI><OBJECT TYPE=\"text/sitemap\">\r\n\t<PARAM NAME=\"Keyword\" VALUE=\"Tea &amp; "
         "milk\">\r\n"
         "\t<PARAM NAME=\"Local\" VALUE=\"html/bw10.htm\">\r\n</OBJECT>\r\n"
@@ -118,7 +118,8 @@ TEST(HtmlHelpWriter, GoldenProjectContentsAndIndex) {
     EXPECT_NE(hhk.find("\t<META NAME=\"AUTHOR\" CONTENT=\"(c) Q &amp; K\">"), std::string::npos);
 
     const std::string page = ReadText(folder / "html" / "bw10.htm");
-    EXPECT_NE(page.find("<A HREF=\"set up.htm\">Setup</A>"), std::string::npos) << page;
+    // The page keeps its name; the link carries it as a URL may.
+    EXPECT_NE(page.find("<A HREF=\"set%20up.htm\">Setup</A>"), std::string::npos) << page;
     EXPECT_NE(page.find("\t\t<PARAM NAME=\"Keyword\" VALUE=\"Tea &amp; milk\">"),
               std::string::npos);
     EXPECT_FALSE(fs::exists(folder / "html" / "bw30.htm"));
@@ -165,7 +166,7 @@ TEST(HtmlHelpWriter, PrivateFolderWritesTheSameFiles) {
     EXPECT_EQ(written[1].size(), 5u);
     EXPECT_NE(written[1]["html/bw10.htm"].find("<A NAME=\"Set up\"></A>"), std::string::npos);
     EXPECT_NE(written[1]["tea.hhc"].find("VALUE=\"Setup\">\r\n\t\t\t\t<PARAM NAME=\"Local\" "
-                                         "VALUE=\"html/set up.htm\">"),
+                                         "VALUE=\"html/set%20up.htm\">"),
               std::string::npos)
         << written[1]["tea.hhc"];
 }

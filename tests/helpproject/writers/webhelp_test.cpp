@@ -14,6 +14,7 @@
 #include "components/messengerseam.h"
 #include "components/scriptedmessenger.h"
 #include "helpproject/brindlewovenproject.h"
+#include "helpproject/images/imagecodecs.h"
 #include "helpproject/textstylemacro.h"
 #include "helpproject/writers/htmlmanual.h"
 #include "platform/codepage.h"
@@ -49,6 +50,19 @@ std::vector<std::string> Attributes(const std::string& text, const std::string& 
     return values;
 }
 
+std::string PercentDecoded(const std::string& url) {
+    std::string out;
+    for (std::size_t i = 0; i < url.size(); ++i) {
+        if (url[i] == '%' && i + 2 < url.size()) {
+            out += static_cast<char>(std::stoi(url.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += url[i];
+        }
+    }
+    return out;
+}
+
 // Every HREF, SRC and ACTION of every page names a file of the folder (read
 // as browsers do: the ANSI page text asks for the UTF-8 file name) and, with
 // "#", an anchor of that file.
@@ -66,6 +80,9 @@ void CheckLinks(const fs::path& folder) {
             if (url.rfind("javascript:popuplink('", 0) == 0)
                 url = url.substr(22, url.find('\'', 22) - 22);
             ASSERT_EQ(url.find(':'), std::string::npos) << "outside link " << url;
+            // A URL carries no blank; its escapes name the file's own bytes.
+            ASSERT_EQ(url.find(' '), std::string::npos) << url;
+            url = PercentDecoded(url);
             const auto hash = url.find('#');
             const std::string file = url.substr(0, hash);
             const fs::path target =
@@ -285,6 +302,33 @@ TEST(WebHelp, OutputNeverReplacesWhatTheExportReadsNorASpecialFile) {
     named.WebOutputFile = (folder / "index.htm").string();
     EXPECT_NE(ExportError(named).find("that is the project file"), std::string::npos);
     EXPECT_EQ(platform::ReadFileBytes(named.FileName).substr(0, 26), "Brindlewoven project file.");
+    fs::remove_all(folder);
+}
+
+TEST(WebHelp, NamesWithBlanksAreLinkedAsUrls) {
+    const fs::path folder = TempFolder("blanks");
+    TBrindlewovenProject p;
+    FillProject(p);
+    p.Topics()[1]->TopicID = "derbyshire  newton";
+    p.Topics()[1]->SetText(Rtf("\\{target=a b\\}More {\\strike back}\\{linkID=10\\} "
+                               "\\{bmc my pic.png\\}\\par"));
+    p.Topics()[0]->SetText(Rtf("{\\strike Far}\\{link=a b\\} {\\ul Near}\\{linkID=20\\}\\par"));
+    p.ContentsLines = {"1 Newton=derbyshire  newton"};
+    p.FileName = (folder / "p.bwv").string();
+    helpproject::TBitmap pixel;
+    pixel.SetSize(1, 1);
+    platform::WriteFileAtomic(folder / "my pic.png", helpproject::EncodePng(pixel));
+    for (std::uint8_t layout : {0, 2}) {
+        p.WebFormat = layout;
+        p.WebOutputFile = (folder / "out" / "index.htm").string();
+        EXPECT_EQ(ExportError(p), "");
+        const std::string intro = platform::ReadFileBytes(folder / "out" / "bw10.htm");
+        EXPECT_NE(intro.find("HREF=\"derbyshire%20%20newton.htm#a%20b\""), std::string::npos)
+            << intro;
+        EXPECT_TRUE(fs::exists(folder / "out" / "derbyshire  newton.htm"));
+        EXPECT_TRUE(fs::exists(folder / "out" / "my pic.png"));
+        CheckLinks(folder / "out");
+    }
     fs::remove_all(folder);
 }
 

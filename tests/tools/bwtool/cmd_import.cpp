@@ -43,7 +43,7 @@ int Import(const std::vector<std::string>& args) {
     try {
         const TWinHelpImportResult result = ImportWinHelpProject(project, args[0], &messenger);
         PrintShown(messenger);
-        project.SaveToFile(args[1], nullptr);
+        project.SaveAs(args[1], nullptr);
         std::printf("%d topics imported, %d pages without an ID skipped\n", result.TopicsImported,
                     result.PagesWithoutID);
         return 0;
@@ -52,7 +52,7 @@ int Import(const std::vector<std::string>& args) {
         std::fprintf(stderr, "bwtool import: %s\n", Lines(e.what()).c_str());
         try {
             if (!project.Topics().empty()) {
-                project.SaveToFile(args[1], nullptr);
+                project.SaveAs(args[1], nullptr);
                 std::fprintf(stderr, "bwtool import: %d topics kept\n", project.TopicCount());
             }
         } catch (const std::exception& saveError) {
