@@ -7,6 +7,7 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -467,6 +468,18 @@ void TBrindlewovenForm::UndoMenusChanged() {
 void TBrindlewovenForm::PropertyListsChanged() {
     if (propertyBar_ && context_.HasTopicEditor())
         propertyBar_->FillPropertyLists();
+}
+
+void TBrindlewovenForm::TextNoticeChanged(const std::string& notice) {
+    if (!textNotice_) {
+        if (notice.empty())
+            return;
+        textNotice_ = new QLabel(statusBar());
+        textNotice_->setObjectName("TextNotice");
+        statusBar()->addWidget(textNotice_, 1);
+    }
+    textNotice_->setText(components::ui::ToQString(notice));
+    textNotice_->setVisible(!notice.empty());
 }
 
 void TBrindlewovenForm::RefreshEditorState() {
