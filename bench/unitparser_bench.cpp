@@ -128,9 +128,9 @@ std::string ComponentUnit(int count) {
     std::string text = "unit Components;\ninterface\nuses Classes;\ntype\n";
     for (int i = 0; i < count; ++i) {
         const std::string n = std::to_string(i);
-        text += "  TPart" + n + " = class(TComponent)\n  published\n" +
-                "    property Value" + n + ": Integer read FValue write FValue; // its value\n" +
-                "    procedure Refresh" + n + ";\n  end;\n";
+        text += "  TPart" + n + " = class(TComponent)\n  published\n" + "    property Value" + n +
+                ": Integer read FValue write FValue; // its value\n" + "    procedure Refresh" + n +
+                ";\n  end;\n";
     }
     text += "implementation\nend.\n";
     return text;
@@ -160,8 +160,7 @@ TComponentHelpCost ComponentHelp(int count) {
         cost.topics = project.Topics().size();
         cost.seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        cost.megabytes =
-            static_cast<double>(benchproject::StatusKb("VmHWM:") - before) / 1024.0;
+        cost.megabytes = static_cast<double>(benchproject::StatusKb("VmHWM:") - before) / 1024.0;
     }
     return cost;
 }
