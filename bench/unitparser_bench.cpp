@@ -142,12 +142,12 @@ struct TComponentHelpCost {
     std::size_t topics = 0;
 };
 
-// Component help of a unit of `count` classes into a new project, with the
-// parser's default choices: parse, number, generate.
-TComponentHelpCost ComponentHelp(int count) {
+// Component help of a unit into a new project, with the parser's default
+// choices: parse, number, generate.
+TComponentHelpCost ComponentHelp(const std::string& unit) {
     platform::TempFolder folder("bwunitbench");
     const std::string file = (folder.Path() / "components.pas").string();
-    std::ofstream(file, std::ios::binary) << ComponentUnit(count);
+    std::ofstream(file, std::ios::binary) << unit;
     benchproject::ResetPeak();
     const long before = benchproject::StatusKb("VmRSS:");
     const auto start = std::chrono::steady_clock::now();
@@ -170,8 +170,8 @@ TComponentHelpCost ComponentHelp(int count) {
 void BM_ComponentHelpLargeUnit(benchmark::State& state) {
     TComponentHelpCost small, large;
     for (auto _ : state) {
-        small = ComponentHelp(3000);
-        large = ComponentHelp(12000);
+        small = ComponentHelp(ComponentUnit(3000));
+        large = ComponentHelp(ComponentUnit(12000));
         state.SetIterationTime(large.seconds);
     }
     state.counters["s_3000"] = small.seconds;
@@ -183,8 +183,36 @@ void BM_ComponentHelpLargeUnit(benchmark::State& state) {
                    " topics), 3,000 for the ratio");
 }
 
+// The densest unit component help meets: a routine a line, each with a
+// topic, its "See also" and its example, as large as the reader takes.
+std::string DensestUnit() {
+    std::string text = "unit Dense;\ninterface\n";
+    const std::string end = "implementation\nend.\n";
+    for (int i = 0;; ++i) {
+        const std::string line = "procedure P" + std::to_string(i) + ";\n";
+        if (text.size() + line.size() + end.size() > unitparser::TSourceReader::MaxSourceSize)
+            return text + end;
+        text += line;
+    }
+}
+
+// Seconds, topics and peak memory of component help at the reader's size
+// limit: the limit is where this stays under 2 GB.
+void BM_ComponentHelpAtTheSizeLimit(benchmark::State& state) {
+    TComponentHelpCost cost;
+    const std::string unit = DensestUnit();
+    for (auto _ : state) {
+        cost = ComponentHelp(unit);
+        state.SetIterationTime(cost.seconds);
+    }
+    state.counters["unitMB"] = static_cast<double>(unit.size()) / (1024 * 1024);
+    state.counters["MB"] = cost.megabytes;
+    state.counters["topics"] = static_cast<double>(cost.topics);
+}
+
 } // namespace
 
 BENCHMARK(BM_ParseLargeUnit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseGeneratedDeclarations)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
 BENCHMARK(BM_ComponentHelpLargeUnit)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_ComponentHelpAtTheSizeLimit)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);

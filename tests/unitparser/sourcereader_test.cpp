@@ -71,7 +71,7 @@ TEST(SourceReader, RefusesAUnitOverTheSizeLimit) {
         ADD_FAILURE() << "read";
     } catch (const EParseError& error) {
         EXPECT_EQ(std::string(error.what()),
-                  file + " is too large to be a Pascal unit: it has 6291457 bytes; at most 6 MB "
+                  file + " is too large to be a Pascal unit: it has 5242881 bytes; at most 5 MB "
                          "can be read.");
     }
     std::filesystem::resize_file(file, TSourceReader::MaxSourceSize);
