@@ -17,6 +17,7 @@
 #include "components/ui/messenger.h"
 #include "components/ui/messengerform.h"
 #include "editor/editorcontext.h"
+#include "platform/processmemory.h"
 
 namespace editor::ui {
 
@@ -28,6 +29,10 @@ constexpr int kBusyRetryMs = 25;
 // The commands run before the window's events (reads, writes, paints) get
 // their turn again.
 constexpr std::size_t kCommandsPerPump = 256;
+// A connection that held this much hands its memory back to the system
+// when it goes, this long after the last such one went.
+constexpr std::size_t kTrimAfterBytes = std::size_t{1} << 20;
+constexpr int kTrimDelayMs = 500;
 
 // A byte count from the environment; `fallback` when unset or not a count.
 std::size_t LimitFromEnvironment(const char* name, std::size_t fallback) {
@@ -88,6 +93,12 @@ TLinkListener::TLinkListener(TEditorContext& context, QObject* parent, TLinkLimi
     frameTimer_ = new QTimer(this);
     frameTimer_->setInterval(std::max<int>(10, static_cast<int>(limits_.FrameTimeout.count() / 4)));
     connect(frameTimer_, &QTimer::timeout, this, &TLinkListener::CloseSlowFrames);
+    // Once connections that held much have gone, their memory goes back to
+    // the system: once for a burst of them.
+    trimTimer_ = new QTimer(this);
+    trimTimer_->setSingleShot(true);
+    trimTimer_->setInterval(kTrimDelayMs);
+    connect(trimTimer_, &QTimer::timeout, this, [] { platform::ReturnFreedMemory(); });
     server_.SetIdleCheck([] { return QApplication::activeModalWidget() == nullptr; });
     server_.SetWorkQueued([this] { SchedulePump(0); });
     server_.SetFailureShown([this](const std::string& text) { ShowFailure(text); });
@@ -194,12 +205,12 @@ void TLinkListener::Read(std::uint64_t id) {
     Account(id);
 }
 
-bool TLinkListener::Account(std::uint64_t id) {
+void TLinkListener::Account(std::uint64_t id) {
     const auto found = connections_.find(id);
     if (found == connections_.end())
-        return false;
+        return;
     TConnection& connection = *found->second;
-    const std::size_t held = server_.QueuedBytes(id) + connection.Reader.Pending() +
+    const std::size_t held = server_.QueuedBytes(id) + connection.Reader.Held() +
                              static_cast<std::size_t>(connection.Socket->bytesToWrite());
     held_ = held_ - connection.Held + held;
     connection.Held = held;
@@ -207,11 +218,10 @@ bool TLinkListener::Account(std::uint64_t id) {
         // It floods a window that cannot run its commands now, does not read
         // what it is sent, or sends a frame larger than it may hold.
         Drop(id);
-        return false;
+        return;
     }
     while (held_ > limits_.Total && !connections_.empty())
         DropLargest();
-    return connections_.count(id) > 0;
 }
 
 void TLinkListener::DropLargest() {
@@ -247,6 +257,8 @@ void TLinkListener::Drop(std::uint64_t id) {
     std::unique_ptr<TConnection> connection = std::move(found->second);
     connections_.erase(found);
     held_ -= connection->Held;
+    if (connection->Held >= kTrimAfterBytes)
+        trimTimer_->start();
     server_.Disconnected(id);
     connection->Socket->disconnect(this);
     connection->Socket->abort();

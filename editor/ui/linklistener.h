@@ -114,8 +114,8 @@ private:
     void Drop(std::uint64_t id);
     void Send(std::uint64_t id, const TLinkFrame& frame);
     // Counts again what a connection holds and closes connections past the
-    // limits. False when this one was closed.
-    bool Account(std::uint64_t id);
+    // limits: this one past its own, the largest while all are past theirs.
+    void Account(std::uint64_t id);
     void DropLargest();
     void CloseSlowFrames();
     void SchedulePump(int delay);
@@ -129,6 +129,7 @@ private:
     QLocalServer* listener_ = nullptr;
     QTimer* pumpTimer_ = nullptr;
     QTimer* frameTimer_ = nullptr;
+    QTimer* trimTimer_ = nullptr;
     std::map<std::uint64_t, std::unique_ptr<TConnection>> connections_;
     std::uint64_t nextId_ = 1;
     std::unique_ptr<components::ui::TMessenger> failureBox_;

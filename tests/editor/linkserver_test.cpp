@@ -58,6 +58,24 @@ TEST(LinkFrameTest, RoundTripInPiecesOfAnySize) {
     EXPECT_EQ(reader.Pending(), 0u);
 }
 
+// What a frame still arriving holds is the room for that frame, no more,
+// and the room goes once the frame is taken.
+TEST(LinkFrameTest, ALargeFrameHoldsItsOwnRoomUntilTaken) {
+    const std::string bytes =
+        editor::EncodeLinkFrame({TLinkFrameKind::Command, 1, 6, 0, std::string(300000, 'p')});
+    TLinkFrameReader reader;
+    TLinkFrame frame;
+    for (std::size_t at = 0; at < bytes.size(); at += 65536) {
+        EXPECT_EQ(reader.Next(frame), Status::NeedMore);
+        reader.Feed(std::string_view(bytes).substr(at, 65536));
+        EXPECT_GE(reader.Held(), reader.Pending());
+        EXPECT_LE(reader.Held(), bytes.size() + 65536);
+    }
+    EXPECT_EQ(reader.Next(frame), Status::Frame);
+    EXPECT_EQ(frame.Payload.size(), 300000u);
+    EXPECT_EQ(reader.Held(), 0u);
+}
+
 TEST(LinkFrameTest, MalformedHeadersAreErrors) {
     struct TCase {
         const char* name;
