@@ -476,7 +476,9 @@ void TBrindlewovenForm::TextNoticeChanged(const std::string& notice) {
             return;
         textNotice_ = new QLabel(statusBar());
         textNotice_->setObjectName("TextNotice");
-        statusBar()->addWidget(textNotice_, 1);
+        // Permanent: the status tips shown while the mouse moves over the
+        // window would hide it otherwise.
+        statusBar()->addPermanentWidget(textNotice_);
     }
     textNotice_->setText(components::ui::ToQString(notice));
     textNotice_->setVisible(!notice.empty());
