@@ -15,6 +15,16 @@
 //                       highest, once every request was served (the client
 //                       still connected) and after it left (freed memory
 //                       handed back), and whether the window closed it
+//   FloodManyWithoutReading 300 clients at once each send 23,000 request-topic
+//                       commands (some 4.2 MB of answers each) and never
+//                       read, while another client asks for a topic every
+//                       10 ms; the counters give the resident memory at its
+//                       highest, with the flood's clients still connected and
+//                       after they left, how many the window closed, and
+//                       the other client's worst and median answer in ms
+//   HalfFrames          1,000 clients each send a header that declares 1 MiB
+//                       and all but one byte of it, then nothing; the same
+//                       counters, the other client asking meanwhile
 //   CreateWithTitle     command 6 with a one-word title of that many
 //                       characters, until its result and the window idle
 //                       again (the new topic laid out and painted); the
@@ -36,6 +46,7 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -53,6 +64,7 @@
 #include "helpproject/topicclipboard.h"
 #include "platform/registry.h"
 #include "platform/tempfolder.h"
+#include "processstatus.h"
 
 namespace {
 
@@ -281,6 +293,167 @@ void FloodWithoutReading(benchmark::State& state) {
     }
 }
 BENCHMARK(FloodWithoutReading)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A client on its own thread that asks for a topic every 10 ms and times
+// each answer (result and reply) until it is stopped.
+class TProbe {
+public:
+    explicit TProbe(const std::string& path)
+        : thread_([this, path] {
+              TBlockingClient link(path);
+              TLinkFrame frame;
+              while (!stop_.load()) {
+                  const auto start = Clock::now();
+                  link.Send(7, NumberData(20));
+                  bool answered = false;
+                  while (!answered && link.Next(frame))
+                      answered = frame.Kind == TLinkFrameKind::Reply;
+                  if (!answered)
+                      break;
+                  millis_.push_back(
+                      std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+              }
+              done_ = true;
+          }) {}
+    // Stops it, letting the window run until its last question is answered.
+    std::vector<double> Stop() {
+        stop_ = true;
+        TWindow::RunUntil(done_);
+        thread_.join();
+        return millis_;
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> done_{false};
+    std::vector<double> millis_;
+    std::thread thread_;
+};
+
+// `count` connections that each send all of `bytes` as the system takes it
+// and then stay connected, never reading, until released; a connection the
+// window closes stops there.
+class TSilentClients {
+public:
+    TSilentClients(const std::string& path, int count, std::string bytes)
+        : thread_([this, path, count, bytes = std::move(bytes)] {
+              std::vector<int> fds;
+              std::vector<std::size_t> sent(static_cast<std::size_t>(count), 0);
+              for (int i = 0; i < count; ++i) {
+                  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                  sockaddr_un address{};
+                  address.sun_family = AF_UNIX;
+                  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+                  ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+                  ::fcntl(fd, F_SETFL, O_NONBLOCK);
+                  fds.push_back(fd);
+              }
+              for (bool left = true; left;) {
+                  left = false;
+                  bool moved = false;
+                  for (std::size_t i = 0; i < fds.size(); ++i) {
+                      if (sent[i] >= bytes.size())
+                          continue;
+                      const ssize_t n = ::send(fds[i], bytes.data() + sent[i],
+                                               bytes.size() - sent[i], MSG_NOSIGNAL);
+                      if (n > 0) {
+                          sent[i] += static_cast<std::size_t>(n);
+                          moved = true;
+                      } else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+                          sent[i] = bytes.size(); // closed by the window
+                      }
+                      left = left || sent[i] < bytes.size();
+                  }
+                  if (left && !moved)
+                      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              }
+              sent_ = true;
+              while (!release_.load())
+                  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+              for (int fd : fds)
+                  ::close(fd);
+          }) {}
+    bool Sent() const { return sent_.load(); }
+    void Release() {
+        release_ = true;
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> sent_{false};
+    std::atomic<bool> release_{false};
+    std::thread thread_;
+};
+
+// Runs the window while `clients` send and until the window has no work
+// left for a moment (at most `limit`), then reports memory, connections and
+// the probe's answers, and what stays once the clients left.
+void RunSilentFlood(benchmark::State& state, TWindow& window, int count, const std::string& bytes,
+                    std::chrono::seconds limit) {
+    editor::ui::TLinkListener& listener = window.form->LinkListener();
+    ::malloc_trim(0);
+    benchproject::ResetPeak();
+    const double before = RssMB();
+    TProbe probe(window.path);
+    TSilentClients clients(window.path, count, bytes);
+    const auto start = Clock::now();
+    auto quietSince = Clock::now();
+    while (Clock::now() - start < limit) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (!clients.Sent() || listener.Server().HasWork())
+            quietSince = Clock::now();
+        else if (Clock::now() - quietSince > std::chrono::milliseconds(500))
+            break;
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    // The probe's own connection is among them.
+    const auto open = static_cast<double>(listener.ConnectionCount()) - 1;
+    const std::vector<double> answers = probe.Stop();
+    ::malloc_trim(0);
+    const double held = RssMB();
+    const double peak = static_cast<double>(benchproject::StatusKb("VmHWM:")) / 1024;
+    clients.Release();
+    const auto until = Clock::now() + std::chrono::milliseconds(500);
+    while (Clock::now() < until)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ::malloc_trim(0);
+    state.counters["RssBeforeMB"] = before;
+    state.counters["RssPeakMB"] = peak;
+    state.counters["RssConnectedMB"] = held;
+    state.counters["RssAfterMB"] = RssMB();
+    state.counters["closedByWindow"] = count - open;
+    state.counters["seconds"] = seconds;
+    state.counters["answers"] = static_cast<double>(answers.size());
+    state.counters["worstAnswerMs"] =
+        answers.empty() ? 0 : *std::max_element(answers.begin(), answers.end());
+    state.counters["medianAnswerMs"] = Percentile(answers, 0.5);
+}
+
+void FloodManyWithoutReading(benchmark::State& state) {
+    TWindow window;
+    window.context.Session().ReplaceProject(benchproject::MakeGeneratedProject(50));
+    window.context.TopicEditor().ProjectReplaced();
+    // Some 180 bytes of result and fields for each request.
+    window.context.Project().TopicByNumber(10)->KKeywords = std::string(104, 'k');
+    std::string bytes;
+    for (int i = 0; i < 23000; ++i)
+        bytes += editor::EncodeLinkFrame({TLinkFrameKind::Command, 1, 7, 0, NumberData(10)});
+    for (auto _ : state)
+        RunSilentFlood(state, window, 300, bytes, std::chrono::seconds(240));
+}
+BENCHMARK(FloodManyWithoutReading)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void HalfFrames(benchmark::State& state) {
+    TWindow window;
+    std::string frame = editor::EncodeLinkFrame(
+        {TLinkFrameKind::Command, 1, 6, 0, std::string(editor::kMaxLinkPayload, 'h')});
+    frame.pop_back(); // all but the last byte
+    for (auto _ : state)
+        RunSilentFlood(state, window, 1000, frame, std::chrono::seconds(60));
+}
+BENCHMARK(HalfFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Command 6 with a title of state.range(0) characters.
 void CreateWithTitle(benchmark::State& state) {

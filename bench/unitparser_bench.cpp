@@ -5,6 +5,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include "helpproject/brindlewovenproject.h"
+#include "platform/tempfolder.h"
+#include "processstatus.h"
+#include "unitparser/projecttopicsink.h"
+#include "unitparser/topicgenerator.h"
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -116,7 +122,97 @@ void BM_ParseGeneratedDeclarations(benchmark::State& state) {
     state.SetLabel("200,000 declarations (time shown), 20,000 for the ratio");
 }
 
+// A unit of `count` five-line components, each with one property and one
+// method, for component help as the Delphi unit command writes it.
+std::string ComponentUnit(int count) {
+    std::string text = "unit Components;\ninterface\nuses Classes;\ntype\n";
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        text += "  TPart" + n + " = class(TComponent)\n  published\n" + "    property Value" + n +
+                ": Integer read FValue write FValue; // its value\n" + "    procedure Refresh" + n +
+                ";\n  end;\n";
+    }
+    text += "implementation\nend.\n";
+    return text;
+}
+
+struct TComponentHelpCost {
+    double seconds = 0;
+    double megabytes = 0; // the peak of resident memory above the start
+    std::size_t topics = 0;
+};
+
+// Component help of a unit into a new project, with the parser's default
+// choices: parse, number, generate.
+TComponentHelpCost ComponentHelp(const std::string& unit) {
+    platform::TempFolder folder("bwunitbench");
+    const std::string file = (folder.Path() / "components.pas").string();
+    std::ofstream(file, std::ios::binary) << unit;
+    benchproject::ResetPeak();
+    const long before = benchproject::StatusKb("VmRSS:");
+    const auto start = std::chrono::steady_clock::now();
+    TComponentHelpCost cost;
+    {
+        helpproject::TBrindlewovenProject project;
+        unitparser::TUnitParser parser;
+        unitparser::TProjectTopicSink sink(project, nullptr);
+        unitparser::ParsePascalUnit(parser, file, 1000, sink, nullptr, nullptr);
+        cost.topics = project.Topics().size();
+        cost.seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cost.megabytes = static_cast<double>(benchproject::StatusKb("VmHWM:") - before) / 1024.0;
+    }
+    return cost;
+}
+
+// Component help of 3,000 and 12,000 classes: seconds, peak megabytes and
+// the ratio of the times, about 4 when generation grows linearly.
+void BM_ComponentHelpLargeUnit(benchmark::State& state) {
+    TComponentHelpCost small, large;
+    for (auto _ : state) {
+        small = ComponentHelp(ComponentUnit(3000));
+        large = ComponentHelp(ComponentUnit(12000));
+        state.SetIterationTime(large.seconds);
+    }
+    state.counters["s_3000"] = small.seconds;
+    state.counters["s_12000"] = large.seconds;
+    state.counters["MB_3000"] = small.megabytes;
+    state.counters["MB_12000"] = large.megabytes;
+    state.counters["ratio"] = small.seconds > 0 ? large.seconds / small.seconds : 0;
+    state.SetLabel("12,000 classes (time shown, " + std::to_string(large.topics) +
+                   " topics), 3,000 for the ratio");
+}
+
+// The densest unit component help meets: a routine a line, each with a
+// topic, its "See also" and its example, as large as the reader takes.
+std::string DensestUnit() {
+    std::string text = "unit Dense;\ninterface\n";
+    const std::string end = "implementation\nend.\n";
+    for (int i = 0;; ++i) {
+        const std::string line = "procedure P" + std::to_string(i) + ";\n";
+        if (text.size() + line.size() + end.size() > unitparser::TSourceReader::MaxSourceSize)
+            return text + end;
+        text += line;
+    }
+}
+
+// Seconds, topics and peak memory of component help at the reader's size
+// limit: the limit is where this stays under 2 GB.
+void BM_ComponentHelpAtTheSizeLimit(benchmark::State& state) {
+    TComponentHelpCost cost;
+    const std::string unit = DensestUnit();
+    for (auto _ : state) {
+        cost = ComponentHelp(unit);
+        state.SetIterationTime(cost.seconds);
+    }
+    state.counters["unitMB"] = static_cast<double>(unit.size()) / (1024 * 1024);
+    state.counters["MB"] = cost.megabytes;
+    state.counters["topics"] = static_cast<double>(cost.topics);
+}
+
 } // namespace
 
 BENCHMARK(BM_ParseLargeUnit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseGeneratedDeclarations)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_ComponentHelpLargeUnit)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_ComponentHelpAtTheSizeLimit)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);

@@ -252,9 +252,13 @@ TCommandLineResult RunCommandLine(const TCommandLine& line, TProjectCommands& co
         file.clear();
     }
     if (!FileExists(file)) {
-        messenger.ShowMessage(TMessageKind::Error, "Error",
-                              "Cannot find the project you are trying to open: " +
-                                  line.ProjectFile);
+        // A pipe, a device or a folder is there, only not a project file.
+        std::error_code ec;
+        const bool there = !file.empty() && fs::exists(file, ec);
+        messenger.ShowMessage(
+            TMessageKind::Error, "Error",
+            there ? "Cannot open the project " + line.ProjectFile + ": it is not a regular file"
+                  : "Cannot find the project you are trying to open: " + line.ProjectFile);
         result.ExitCode = kExitBadInput;
         return result;
     }

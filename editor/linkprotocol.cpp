@@ -1,5 +1,6 @@
 #include "editor/linkprotocol.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace editor {
@@ -50,7 +51,20 @@ void TLinkFrameReader::Feed(std::string_view bytes) {
         buffer_.erase(0, start_);
         start_ = 0;
     }
+    // A frame whose header is in takes room for itself alone, not the
+    // double a growing buffer would take.
+    if (buffer_.size() - start_ >= kLinkHeaderSize &&
+        buffer_.size() + bytes.size() > buffer_.capacity()) {
+        const std::uint32_t length = GetU32(std::string_view(buffer_).substr(start_), 20);
+        if (length <= kMaxLinkPayload)
+            buffer_.reserve(
+                std::max(buffer_.size() + bytes.size(), start_ + kLinkHeaderSize + length));
+    }
     buffer_.append(bytes);
+}
+
+std::size_t TLinkFrameReader::Held() const {
+    return buffer_.capacity() > kKeptBuffer ? buffer_.capacity() : Pending();
 }
 
 TLinkFrameReader::TStatus TLinkFrameReader::Next(TLinkFrame& frame) {
@@ -82,7 +96,11 @@ TLinkFrameReader::TStatus TLinkFrameReader::Next(TLinkFrame& frame) {
     frame.Payload.assign(rest.substr(kLinkHeaderSize, length));
     start_ += kLinkHeaderSize + length;
     if (start_ == buffer_.size()) {
-        buffer_.clear();
+        // The room of a large frame goes with it.
+        if (buffer_.capacity() > kKeptBuffer)
+            std::string().swap(buffer_);
+        else
+            buffer_.clear();
         start_ = 0;
     }
     return TStatus::Frame;

@@ -56,8 +56,13 @@ public:
     // Bytes received that do not make a whole frame yet (a connection that
     // ends with some left sent a truncated frame).
     std::size_t Pending() const { return buffer_.size() - start_; }
+    // The memory that holds them: beyond a small buffer kept between
+    // frames, the room taken for them.
+    std::size_t Held() const;
 
 private:
+    static constexpr std::size_t kKeptBuffer = 64 * 1024;
+
     std::string buffer_;
     std::size_t start_ = 0;
     std::string error_;

@@ -130,8 +130,11 @@ bool TLinkServer::Idle() const {
 void TLinkServer::Submit(std::uint64_t connection, TLinkFrame frame) {
     if (frame.Kind != TLinkFrameKind::Command)
         return;
-    queuedBytes_[connection] += kLinkHeaderSize + frame.Payload.size();
-    requests_.push_back({connection, std::move(frame)});
+    TQueue& queue = queues_[connection];
+    if (queue.Frames.empty())
+        turns_.push_back(connection);
+    queue.Bytes += kLinkHeaderSize + frame.Payload.size();
+    queue.Frames.push_back(std::move(frame));
     if (workQueued_)
         workQueued_();
 }
@@ -142,7 +145,25 @@ void TLinkServer::Post(std::uint32_t reply, const TLinkClient& client, std::int3
         workQueued_();
 }
 
-bool TLinkServer::Pump() {
+std::pair<std::uint64_t, TLinkFrame> TLinkServer::TakeRequest() {
+    const std::uint64_t connection = turns_.front();
+    const auto queue = queues_.find(connection);
+    TLinkFrame frame = std::move(queue->second.Frames.front());
+    queue->second.Frames.pop_front();
+    queue->second.Bytes -= kLinkHeaderSize + frame.Payload.size();
+    if (queue->second.Frames.empty()) {
+        queues_.erase(queue);
+        turns_.pop_front();
+        servedInTurn_ = 0;
+    } else if (++servedInTurn_ >= kCommandsPerTurn) {
+        turns_.pop_front();
+        turns_.push_back(connection);
+        servedInTurn_ = 0;
+    }
+    return {connection, std::move(frame)};
+}
+
+bool TLinkServer::Pump(std::size_t budget) {
     if (pumping_)
         return HasWork();
     pumping_ = true;
@@ -158,13 +179,12 @@ bool TLinkServer::Pump() {
             posted_.pop_front();
             RunPost(post);
         } else {
-            const TRequest request = std::move(requests_.front());
-            requests_.pop_front();
-            const auto queued = queuedBytes_.find(request.Connection);
-            if (queued != queuedBytes_.end() &&
-                (queued->second -= kLinkHeaderSize + request.Frame.Payload.size()) == 0)
-                queuedBytes_.erase(queued);
-            RunRequest(request);
+            if (budget == 0)
+                break;
+            --budget;
+            // Taken off the queues first: running it may close connections.
+            const auto [connection, frame] = TakeRequest();
+            RunRequest(connection, frame);
         }
     }
     return HasWork();
@@ -175,21 +195,22 @@ void TLinkServer::Disconnected(std::uint64_t connection) {
         if (slot.Used && slot.Client.Connection == connection)
             slot = TSlot{};
     std::erase_if(posted_, [&](const TPost& post) { return post.Client.Connection == connection; });
-    std::erase_if(requests_,
-                  [&](const TRequest& request) { return request.Connection == connection; });
-    queuedBytes_.erase(connection);
+    if (queues_.erase(connection) > 0) {
+        if (turns_.front() == connection)
+            servedInTurn_ = 0;
+        std::erase(turns_, connection);
+    }
 }
 
 std::size_t TLinkServer::QueuedBytes(std::uint64_t connection) const {
-    const auto queued = queuedBytes_.find(connection);
-    return queued == queuedBytes_.end() ? 0 : queued->second;
+    const auto queue = queues_.find(connection);
+    return queue == queues_.end() ? 0 : queue->second.Bytes;
 }
 
-void TLinkServer::RunRequest(const TRequest& request) {
-    const TLinkClient client{request.Connection, request.Frame.Window};
-    const std::int32_t result = Execute(client, request.Frame.Number, request.Frame.Payload);
-    send_(request.Connection,
-          {TLinkFrameKind::Result, client.Window, request.Frame.Number, result, std::string()});
+void TLinkServer::RunRequest(std::uint64_t connection, const TLinkFrame& frame) {
+    const TLinkClient client{connection, frame.Window};
+    const std::int32_t result = Execute(client, frame.Number, frame.Payload);
+    send_(connection, {TLinkFrameKind::Result, client.Window, frame.Number, result, std::string()});
 }
 
 void TLinkServer::RunPost(const TPost& post) {

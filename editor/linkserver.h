@@ -9,7 +9,9 @@
 // fields) are queued as the window's own posted messages and go out after
 // the result. Requests that arrive while the window is busy (a command or
 // its modal dialog, a make, a bulk operation) wait in order until it is
-// idle. The transport (a local socket) lives at the window's edge.
+// idle. Connections are served in turn, a few commands each, so that a
+// long queue of one never holds another's answer. The transport (a local
+// socket) lives at the window's edge.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +20,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "editor/linkprotocol.h"
@@ -80,10 +83,15 @@ public:
     // A frame from a connection. Commands are queued and run by Pump; other
     // kinds are not for the window and are dropped.
     void Submit(std::uint64_t connection, TLinkFrame frame);
-    // Runs queued posted replies and requests, in order, while the window
-    // is idle. Returns whether work is left (the window was busy).
-    bool Pump();
-    bool HasWork() const { return !posted_.empty() || !requests_.empty(); }
+    // The commands a connection runs in a row before the next one's turn.
+    static constexpr std::size_t kCommandsPerTurn = 4;
+
+    // Runs queued posted replies and requests while the window is idle, at
+    // most `budget` commands: each command's replies go out before the next
+    // command runs, and connections take turns. Returns whether work is left
+    // (the window was busy, or the budget is spent).
+    bool Pump(std::size_t budget = SIZE_MAX);
+    bool HasWork() const { return !posted_.empty() || !turns_.empty(); }
     // Bytes of a connection's commands that wait to run (header and
     // payload of each frame).
     std::size_t QueuedBytes(std::uint64_t connection) const;
@@ -115,15 +123,18 @@ private:
         TLinkClient Client;
         std::int32_t Value = 0;
     };
-    struct TRequest {
-        std::uint64_t Connection = 0;
-        TLinkFrame Frame;
+    // A connection's commands that wait to run, and their bytes.
+    struct TQueue {
+        std::deque<TLinkFrame> Frames;
+        std::size_t Bytes = 0;
     };
 
     TSlot* FindSlot(const TLinkClient& client);
     void Post(std::uint32_t reply, const TLinkClient& client, std::int32_t value);
     void RunPost(const TPost& post);
-    void RunRequest(const TRequest& request);
+    void RunRequest(std::uint64_t connection, const TLinkFrame& frame);
+    // The next command in turn, taken off its queue.
+    std::pair<std::uint64_t, TLinkFrame> TakeRequest();
     std::int32_t ShowTopic(std::int32_t number);
     std::int32_t CreateTopic(std::string_view text);
     std::int32_t RequestTopic(const TLinkClient& client, std::int32_t number);
@@ -137,8 +148,10 @@ private:
     std::function<void(const std::string& text)> failureShown_;
     std::array<TSlot, kSlotCount> slots_{};
     std::deque<TPost> posted_;
-    std::deque<TRequest> requests_;
-    std::map<std::uint64_t, std::size_t> queuedBytes_;
+    std::map<std::uint64_t, TQueue> queues_;
+    // Connections with commands queued, the one whose turn it is first.
+    std::deque<std::uint64_t> turns_;
+    std::size_t servedInTurn_ = 0;
     bool pumping_ = false;
 };
 

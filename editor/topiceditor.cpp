@@ -138,8 +138,15 @@ void TTopicEditor::LoadControls(const TBrindlewovenTopic& topic) {
         rtf::RtfDocument document = rtf::LoadFromStrings(topic.Text);
         RemoveBulletText(document);
         editor.LoadDocument(document);
-        editor.SetReadOnly(false);
-        textLoaded_ = true;
+        // A paragraph longer than a paste may bring (a file made elsewhere):
+        // shown as it is, read-only, and kept as it is.
+        std::size_t longest = 0;
+        for (const rtf::Paragraph& paragraph : document.Paragraphs())
+            longest = std::max(longest, paragraph.Length());
+        const bool editable = longest <= helpproject::TopicClipboardMaxParagraphLength;
+        editor.SetReadOnly(!editable);
+        textLoaded_ = editable;
+        view_.TextNoticeChanged(editable ? std::string() : LongParagraphNotice(longest));
     } catch (const std::exception& error) {
         // Text the editor cannot hold (RTF nested too deeply): the editor
         // says why, read-only, and the topic keeps its own text; nothing of
@@ -148,8 +155,15 @@ void TTopicEditor::LoadControls(const TBrindlewovenTopic& topic) {
         editor.LoadDocument(
             rtf::RtfDocument::FromPlainText(std::string(kTextNotShown) + " " + error.what()));
         editor.SetReadOnly(true);
+        view_.TextNoticeChanged(std::string());
     }
     ClearModifiedFlags();
+}
+
+std::string LongParagraphNotice(std::size_t longest) {
+    return "Read-only: a paragraph of this topic has " + std::to_string(longest) +
+           " characters; at most " + std::to_string(helpproject::TopicClipboardMaxParagraphLength) +
+           " can be edited. Its text is kept as it is.";
 }
 
 void TTopicEditor::ClearModifiedFlags() {

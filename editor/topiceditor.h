@@ -56,6 +56,11 @@ inline constexpr std::string_view kHistoryHint = "Go back to previously shown to
 inline constexpr std::string_view kTextNotShown =
     "The text of this topic cannot be shown or edited here; it is kept as it is.";
 
+// What the status bar says of a topic shown read-only because a paragraph
+// of it is longer than the editor edits (the paste limit): every key typed
+// into it would lay the whole paragraph out again.
+std::string LongParagraphNotice(std::size_t longest);
+
 // What the topic editor asks of the window. Everything but the text editor
 // has a default that does nothing, so a test view implements what it checks.
 class ITopicEditorView {
@@ -84,6 +89,9 @@ public:
     // The text changed under a command: the formatting bar and the ruler
     // mirror the caret again.
     virtual void RefreshEditorState() {}
+    // Why the shown topic's text is read-only, for the status bar; empty
+    // when it may be edited.
+    virtual void TextNoticeChanged(const std::string& /*notice*/) {}
 };
 
 class TTopicEditor {

@@ -1,6 +1,7 @@
 #include "helpproject/brindlewovenproject.h"
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 
 #include "platform/codepage.h"
@@ -57,6 +58,22 @@ TBrindlewovenTopic* TBrindlewovenProject::InsertTopic(std::unique_ptr<TBrindlewo
     AddToSortedView(raw);
     AddToTopicLists(raw);
     return raw;
+}
+
+void TBrindlewovenProject::InsertTopics(std::vector<std::unique_ptr<TBrindlewovenTopic>> topics) {
+    auto byNumber = [](const auto& a, const auto& b) { return a->Number < b->Number; };
+    std::sort(topics.begin(), topics.end(), byNumber);
+    for (std::size_t i = 0; i < topics.size(); ++i)
+        if (FindTopic(topics[i]->Number) || (i > 0 && topics[i]->Number == topics[i - 1]->Number))
+            throw EProjectError("Topic number " + std::to_string(topics[i]->Number) +
+                                " is already in use.");
+    const std::size_t before = topics_.size();
+    topics_.insert(topics_.end(), std::make_move_iterator(topics.begin()),
+                   std::make_move_iterator(topics.end()));
+    std::inplace_merge(topics_.begin(), topics_.begin() + static_cast<std::ptrdiff_t>(before),
+                       topics_.end(), byNumber);
+    RebuildTopicLists();
+    RebuildSortedView();
 }
 
 TBrindlewovenTopic* TBrindlewovenProject::FindTopic(std::int32_t number) const {

@@ -166,6 +166,10 @@ public:
     // Adds a topic built elsewhere (import, merge, paste) at its own number;
     // a number already taken throws EProjectError.
     TBrindlewovenTopic* InsertTopic(std::unique_ptr<TBrindlewovenTopic> topic);
+    // The same for many at once (the topics of a generated unit), with the
+    // lists built once rather than grown topic by topic: EProjectError when
+    // a number is taken or given twice; nothing changes then.
+    void InsertTopics(std::vector<std::unique_ptr<TBrindlewovenTopic>> topics);
     TBrindlewovenTopic* TopicByNumber(std::int32_t number) const;  // ENoSuchTopic
     TBrindlewovenTopic* FindTopic(std::int32_t number) const;      // nullptr if none
     TBrindlewovenTopic* TopicByIndex(std::int32_t position) const; // 1..count

@@ -128,4 +128,15 @@ void UseBatchHeap() {
     ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
 }
 
+void ReturnFreedMemory() {
+#ifdef BW_HAVE_JEMALLOC_HEADER
+    if (&mallctl) {
+        // Every arena at once (MALLCTL_ARENAS_ALL).
+        mallctl("arena.4096.purge", nullptr, nullptr, nullptr, 0);
+        return;
+    }
+#endif
+    ::malloc_trim(0);
+}
+
 } // namespace platform

@@ -23,4 +23,9 @@ std::uint64_t PhysicalMemoryBytes();
 // from the heaps and go back to them.
 void UseBatchHeap();
 
+// Hands the memory the heap keeps free back to the system now, after a
+// burst of work whose memory has been freed (link clients that left): the
+// heap would otherwise keep it for a while, or for good.
+void ReturnFreedMemory();
+
 } // namespace platform

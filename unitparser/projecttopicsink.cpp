@@ -74,10 +74,35 @@ std::size_t TProjectTopicSink::Caret() const {
     return length > 0 ? length - 1 : 0;
 }
 
+void TProjectTopicSink::EndGeneration() {
+    Flush();
+    topic = nullptr;
+    pendingNumbers.clear();
+    // Numbered apart from the project's and each other's: they fit.
+    project.InsertTopics(std::move(pending));
+    pending.clear();
+}
+
+std::int32_t TProjectTopicSink::FreeNumber(std::int32_t n) const {
+    std::int32_t m = project.FirstFreeNumber(n);
+    while (pendingNumbers.count(m) > 0) {
+        if (m == helpproject::MaxTopicNumber)
+            throw helpproject::EProjectError("There is no free topic number from " +
+                                             std::to_string(n) +
+                                             " up to the highest topic number " +
+                                             std::to_string(helpproject::MaxTopicNumber) + ".");
+        m = project.FirstFreeNumber(m + 1);
+    }
+    return m;
+}
+
 void TProjectTopicSink::AddParsedTopic(std::int32_t number, const std::string& title) {
     Flush();
     topic = nullptr;
-    topic = project.AddTopic(number, title);
+    const std::int32_t free = FreeNumber(number);
+    pending.push_back(std::make_unique<helpproject::TBrindlewovenTopic>(free, title));
+    pendingNumbers.insert(free);
+    topic = pending.back().get();
     created.push_back(topic->Number);
     document = rtf::RtfDocument();
     format = CharFormatOfStyle(DefaultTextStyle("*TopicText"));

@@ -1,13 +1,17 @@
 #pragma once
-// A topic sink that writes generated topics straight into a project, through
-// the RTF document model: what the main window's editor does, without a
-// window. Used by batch runs, the test driver and the tests.
+// A topic sink that writes generated topics into a project, through the RTF
+// document model: what the main window's editor does, without a window. The
+// topics join the project together when generation ends, so that a unit of
+// thousands of classes costs no more per topic than a small one. Used by the
+// main window, batch runs, the test driver and the tests.
 #include "components/rtf/rtfdocument.h"
 #include "helpproject/brindlewovenproject.h"
 #include "helpproject/textstylemacro.h"
 #include "unitparser/topicsink.h"
 
+#include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace unitparser {
@@ -23,7 +27,7 @@ public:
     TProjectTopicSink(helpproject::TBrindlewovenProject& project,
                       const helpproject::TTextStyleList* styles);
 
-    void EndGeneration() override { Flush(); }
+    void EndGeneration() override;
     void AddParsedTopic(std::int32_t number, const std::string& title) override;
     void SetTopicFields(const std::string& kKeywords, const std::string& aKeywords,
                         const std::string& browseSequence) override;
@@ -44,10 +48,16 @@ public:
 private:
     void Flush();
     std::size_t Caret() const;
+    // The first number from `n` up that neither the project nor a topic
+    // written so far has, as the project's AddTopic numbers a topic.
+    std::int32_t FreeNumber(std::int32_t n) const;
 
     helpproject::TBrindlewovenProject& project;
     const helpproject::TTextStyleList* styles;
     helpproject::TBrindlewovenTopic* topic = nullptr;
+    // Written, not yet in the project.
+    std::vector<std::unique_ptr<helpproject::TBrindlewovenTopic>> pending;
+    std::unordered_set<std::int32_t> pendingNumbers;
     rtf::RtfDocument document;
     rtf::CharFormat format;
     std::vector<std::int32_t> created;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "platform/fileio.h"
 #include "platform/textutil.h"
 
 namespace unitparser {
@@ -76,7 +77,9 @@ void TSourceReader::OpenFile(const std::string& fileName) {
     if (size < 0)
         throw EParseError("Cannot read file " + fileName);
     if (static_cast<unsigned long long>(size) > MaxSourceSize)
-        throw EParseError(fileName + " is too large to be a Pascal unit.");
+        throw EParseError(fileName + " is too large to be a Pascal unit: it has " +
+                          std::to_string(size) + " bytes; at most " +
+                          platform::SizeLimitText(MaxSourceSize) + " can be read.");
     in.seekg(0, std::ios::beg);
     std::string text(static_cast<std::size_t>(size), '\0');
     if (size > 0 && !in.read(text.data(), size))

@@ -28,9 +28,10 @@ std::string LowerAscii(std::string_view text);
 
 class TSourceReader {
 public:
-    // Largest source accepted; a unit is text, so anything larger is refused
-    // rather than read into memory.
-    static constexpr std::size_t MaxSourceSize = 256u * 1024u * 1024u;
+    // Largest source accepted. Component help of the densest unit (a line
+    // per routine, each with three topics) costs some 340 bytes of memory
+    // per byte of source, so this keeps a run under 2 GB.
+    static constexpr std::size_t MaxSourceSize = 5u * 1024u * 1024u;
 
     TSourceReader() = default;
     // Takes the whole unit text; lines may end in CR LF, LF or CR.

@@ -1,6 +1,7 @@
 #pragma once
 // Character and paragraph formats of the document model, with the masks that
 // say which of their members an edit applies.
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -150,6 +151,14 @@ inline int TwipsToPoints(int twips) {
 }
 inline int PointsToTwips(int points) {
     return points * 20;
+}
+
+// The widest measure a page can show, in twips (22 inches, the largest paper
+// RTF describes). Measures that add or negate a document's own numbers are
+// computed in 64 bits and brought within it, so that none of them wraps.
+inline constexpr int kMaxPageTwips = 22 * 1440;
+inline int ClampToPage(std::int64_t twips) {
+    return static_cast<int>(std::clamp<std::int64_t>(twips, -kMaxPageTwips, kMaxPageTwips));
 }
 
 } // namespace rtf

@@ -120,15 +120,15 @@ RowFormat RowFormat::WithEdges(const std::vector<int>& rightEdges, int gap) {
 }
 
 std::vector<int> RowFormat::Edges(std::size_t count) const {
-    constexpr int kInch = 1440;
+    constexpr std::int64_t kInch = 1440;
     std::vector<int> edges;
     edges.reserve(count);
-    int last = left;
+    std::int64_t last = ClampToPage(left);
     for (std::size_t i = 0; i < count; ++i) {
-        int edge = i < cells.size() ? cells[i].rightEdge : last + kInch;
+        std::int64_t edge = ClampToPage(i < cells.size() ? cells[i].rightEdge : last + kInch);
         if (edge <= last)
             edge = last + 1; // edges only grow from left to right
-        edges.push_back(edge);
+        edges.push_back(static_cast<int>(std::min<std::int64_t>(edge, INT32_MAX)));
         last = edge;
     }
     return edges;

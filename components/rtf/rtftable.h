@@ -81,7 +81,9 @@ struct RowFormat {
     static RowFormat WithEdges(const std::vector<int>& rightEdges, int gap = 108);
 
     // The right edges of `count` cells: those defined, then further ones
-    // an inch apart for cells the definition lacks.
+    // an inch apart for cells the definition lacks; within a page from the
+    // row's left offset (ClampToPage), each at least one twip right of the
+    // one before.
     std::vector<int> Edges(std::size_t count) const;
     bool AnyBorder() const;
 

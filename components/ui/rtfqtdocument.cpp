@@ -402,11 +402,11 @@ public:
             return; // NormalizeTables leaves none such
         // Columns: every cell edge of every row.
         std::vector<int> columns;
-        int left = rows.front().format->left;
+        int left = rtf::ClampToPage(rows.front().format->left);
         for (Row& r : rows) {
             r.edges = r.format->Edges(r.cells.size());
             columns.insert(columns.end(), r.edges.begin(), r.edges.end());
-            left = std::min(left, r.format->left);
+            left = std::min(left, rtf::ClampToPage(r.format->left));
         }
         std::sort(columns.begin(), columns.end());
         columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
@@ -416,7 +416,8 @@ public:
         tableFormat.setBorder(0);
         tableFormat.setCellSpacing(0);
         tableFormat.setCellPadding(0);
-        tableFormat.setLeftMargin(TwipsToPixels(std::max(left + first.gap, 0)));
+        tableFormat.setLeftMargin(
+            TwipsToPixels(std::max(rtf::ClampToPage(std::int64_t{left} + first.gap), 0)));
         tableFormat.setAlignment(first.alignment == rtf::Alignment::Center  ? Qt::AlignHCenter
                                  : first.alignment == rtf::Alignment::Right ? Qt::AlignRight
                                                                             : Qt::AlignLeft);

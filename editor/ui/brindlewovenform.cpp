@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFontComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -474,6 +475,20 @@ void TBrindlewovenForm::UndoMenusChanged() {
 void TBrindlewovenForm::PropertyListsChanged() {
     if (propertyBar_ && context_.HasTopicEditor())
         propertyBar_->FillPropertyLists();
+}
+
+void TBrindlewovenForm::TextNoticeChanged(const std::string& notice) {
+    if (!textNotice_) {
+        if (notice.empty())
+            return;
+        textNotice_ = new QLabel(statusBar());
+        textNotice_->setObjectName("TextNotice");
+        // Permanent: the status tips shown while the mouse moves over the
+        // window would hide it otherwise.
+        statusBar()->addPermanentWidget(textNotice_);
+    }
+    textNotice_->setText(components::ui::ToQString(notice));
+    textNotice_->setVisible(!notice.empty());
 }
 
 void TBrindlewovenForm::RefreshEditorState() {

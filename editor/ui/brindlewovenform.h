@@ -19,6 +19,7 @@
 #include "editor/windowstate.h"
 
 class QDockWidget;
+class QLabel;
 class QMenu;
 class QLineEdit;
 class QPlainTextEdit;
@@ -144,6 +145,9 @@ public:
     void PropertyListsChanged() override;
     void RefreshEditorState() override;
     void TopicStored(const helpproject::TBrindlewovenTopic& topic) override;
+    void TextNoticeChanged(const std::string& notice) override;
+    // The status bar's note of why the text is read-only (none until one).
+    QLabel* TextNotice() const { return textNotice_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -211,6 +215,7 @@ private:
     TSHGEditorCommands* shgEditor_ = nullptr;
     TUndoMenuWidgets* undoMenus_ = nullptr;
     TLinkListener* linkListener_ = nullptr;
+    QLabel* textNotice_ = nullptr;
     components::ui::TReopenMenu* reopen_ = nullptr;
     QMenu* popupReopen_ = nullptr; // the Open button's right-click menu
 

@@ -17,6 +17,7 @@
 #include "components/ui/messenger.h"
 #include "components/ui/messengerform.h"
 #include "editor/editorcontext.h"
+#include "platform/processmemory.h"
 
 namespace editor::ui {
 
@@ -25,6 +26,20 @@ namespace {
 constexpr const char* kSocketName = "brindlewoven-link";
 // How often queued requests look again whether the window became idle.
 constexpr int kBusyRetryMs = 25;
+// The commands run before the window's events (reads, writes, paints) get
+// their turn again.
+constexpr std::size_t kCommandsPerPump = 256;
+// A connection that held this much hands its memory back to the system
+// when it goes, this long after the last such one went.
+constexpr std::size_t kTrimAfterBytes = std::size_t{1} << 20;
+constexpr int kTrimDelayMs = 500;
+
+// A byte count from the environment; `fallback` when unset or not a count.
+std::size_t LimitFromEnvironment(const char* name, std::size_t fallback) {
+    bool ok = false;
+    const qulonglong limit = qEnvironmentVariable(name).toULongLong(&ok);
+    return ok && limit > 0 ? static_cast<std::size_t>(limit) : fallback;
+}
 
 // A folder only its owner may enter: made so, or refused when it belongs
 // to someone else.
@@ -53,18 +68,37 @@ bool SomeoneServes(const QString& path) {
 } // namespace
 
 std::size_t TLinkListener::BufferLimitFromEnvironment() {
-    bool ok = false;
-    const qulonglong limit = qEnvironmentVariable("BRINDLE_LINK_BUFFER_LIMIT").toULongLong(&ok);
-    return ok && limit > 0 ? static_cast<std::size_t>(limit) : kDefaultBufferLimit;
+    return LimitFromEnvironment("BRINDLE_LINK_BUFFER_LIMIT", kDefaultBufferLimit);
 }
 
-TLinkListener::TLinkListener(TEditorContext& context, QObject* parent, std::size_t bufferLimit)
+std::size_t TLinkListener::TotalLimitFromEnvironment() {
+    return LimitFromEnvironment("BRINDLE_LINK_TOTAL_LIMIT", kDefaultTotalLimit);
+}
+
+TLinkLimits TLinkLimits::FromEnvironment() {
+    TLinkLimits limits;
+    limits.PerConnection = TLinkListener::BufferLimitFromEnvironment();
+    limits.Total = TLinkListener::TotalLimitFromEnvironment();
+    return limits;
+}
+
+TLinkListener::TLinkListener(TEditorContext& context, QObject* parent, TLinkLimits limits)
     : QObject(parent),
       server_(context, [this](std::uint64_t id, const TLinkFrame& frame) { Send(id, frame); }),
-      bufferLimit_(bufferLimit) {
+      limits_(limits) {
     pumpTimer_ = new QTimer(this);
     pumpTimer_->setSingleShot(true);
     connect(pumpTimer_, &QTimer::timeout, this, &TLinkListener::Pump);
+    // Looks for half frames a few times within their time.
+    frameTimer_ = new QTimer(this);
+    frameTimer_->setInterval(std::max<int>(10, static_cast<int>(limits_.FrameTimeout.count() / 4)));
+    connect(frameTimer_, &QTimer::timeout, this, &TLinkListener::CloseSlowFrames);
+    // Once connections that held much have gone, their memory goes back to
+    // the system: once for a burst of them.
+    trimTimer_ = new QTimer(this);
+    trimTimer_->setSingleShot(true);
+    trimTimer_->setInterval(kTrimDelayMs);
+    connect(trimTimer_, &QTimer::timeout, this, [] { platform::ReturnFreedMemory(); });
     server_.SetIdleCheck([] { return QApplication::activeModalWidget() == nullptr; });
     server_.SetWorkQueued([this] { SchedulePump(0); });
     server_.SetFailureShown([this](const std::string& text) { ShowFailure(text); });
@@ -133,6 +167,7 @@ void TLinkListener::Accept() {
         connection->Socket = socket;
         connections_[id] = std::move(connection);
         connect(socket, &QLocalSocket::readyRead, this, [this, id] { Read(id); });
+        connect(socket, &QLocalSocket::bytesWritten, this, [this, id] { Account(id); });
         connect(socket, &QLocalSocket::disconnected, this, [this, id] { Drop(id); });
         Read(id); // bytes that came with the connection
     }
@@ -146,21 +181,73 @@ void TLinkListener::Read(std::uint64_t id) {
     const QByteArray bytes = connection.Socket->readAll();
     connection.Reader.Feed(
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    bool whole = false;
     TLinkFrame frame;
     for (;;) {
         const TLinkFrameReader::TStatus status = connection.Reader.Next(frame);
         if (status == TLinkFrameReader::TStatus::NeedMore)
-            return;
+            break;
         if (status == TLinkFrameReader::TStatus::Error) {
             Drop(id); // not a client of this wire: that connection alone ends
             return;
         }
+        whole = true;
         server_.Submit(id, std::move(frame));
-        if (server_.QueuedBytes(id) > bufferLimit_) {
-            Drop(id); // floods a window that cannot run its commands now
-            return;
-        }
     }
+    // The clock of a frame starts at its first byte and is not set back by
+    // more bytes of it, so a trickle cannot keep a half frame for ever.
+    if (connection.Reader.Pending() == 0)
+        connection.FrameStarted.reset();
+    else if (whole || !connection.FrameStarted)
+        connection.FrameStarted = std::chrono::steady_clock::now();
+    if (connection.FrameStarted && !frameTimer_->isActive())
+        frameTimer_->start();
+    Account(id);
+}
+
+void TLinkListener::Account(std::uint64_t id) {
+    const auto found = connections_.find(id);
+    if (found == connections_.end())
+        return;
+    TConnection& connection = *found->second;
+    const std::size_t held = server_.QueuedBytes(id) + connection.Reader.Held() +
+                             static_cast<std::size_t>(connection.Socket->bytesToWrite());
+    held_ = held_ - connection.Held + held;
+    connection.Held = held;
+    if (held > limits_.PerConnection) {
+        // It floods a window that cannot run its commands now, does not read
+        // what it is sent, or sends a frame larger than it may hold.
+        Drop(id);
+        return;
+    }
+    while (held_ > limits_.Total && !connections_.empty())
+        DropLargest();
+}
+
+void TLinkListener::DropLargest() {
+    auto largest = connections_.begin();
+    for (auto it = connections_.begin(); it != connections_.end(); ++it)
+        if (it->second->Held > largest->second->Held)
+            largest = it;
+    Drop(largest->first);
+}
+
+void TLinkListener::CloseSlowFrames() {
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<std::uint64_t> slow;
+    bool waiting = false;
+    for (const auto& [id, connection] : connections_) {
+        if (!connection->FrameStarted)
+            continue;
+        if (now - *connection->FrameStarted >= limits_.FrameTimeout)
+            slow.push_back(id);
+        else
+            waiting = true;
+    }
+    for (std::uint64_t id : slow)
+        Drop(id);
+    if (!waiting)
+        frameTimer_->stop();
 }
 
 void TLinkListener::Drop(std::uint64_t id) {
@@ -169,6 +256,9 @@ void TLinkListener::Drop(std::uint64_t id) {
         return;
     std::unique_ptr<TConnection> connection = std::move(found->second);
     connections_.erase(found);
+    held_ -= connection->Held;
+    if (connection->Held >= kTrimAfterBytes)
+        trimTimer_->start();
     server_.Disconnected(id);
     connection->Socket->disconnect(this);
     connection->Socket->abort();
@@ -185,8 +275,7 @@ void TLinkListener::Send(std::uint64_t id, const TLinkFrame& frame) {
     // Hand the system what it takes now, so that only what the client has
     // not read stays in the window's memory.
     socket.flush();
-    if (static_cast<std::size_t>(socket.bytesToWrite()) > bufferLimit_)
-        Drop(id); // it does not read what it is sent
+    Account(id);
 }
 
 void TLinkListener::SchedulePump(int delay) {
@@ -195,12 +284,13 @@ void TLinkListener::SchedulePump(int delay) {
 }
 
 void TLinkListener::Pump() {
-    const bool busy = server_.Pump();
+    const bool left = server_.Pump(kCommandsPerPump);
     // The count of a burst of failures is laid out once, not once each.
     if (failureBoxStale_)
         UpdateFailureBox();
-    if (busy)
-        SchedulePump(kBusyRetryMs); // the window is busy: look again soon
+    // More after the window's own events; while it is busy, look again soon.
+    if (left)
+        SchedulePump(server_.Idle() ? 0 : kBusyRetryMs);
 }
 
 bool TLinkListener::FailureBoxOpen() const {

@@ -6,10 +6,14 @@
 // frame that is not of the wire is closed; one that closes frees the slots
 // of its windows.
 //
-// A connection may hold so many bytes in the window's memory, both of frames
-// that wait to be sent (a client that does not read its replies) and of
-// commands that wait to run (a client that floods a busy window); past
-// that it is closed like one that left, so memory cannot grow without bound.
+// A connection may hold so many bytes in the window's memory: frames that
+// wait to be sent (a client that does not read its replies), commands that
+// wait to run (a client that floods a busy window) and the part of a frame
+// still being read; past that it is closed like one that left. All
+// connections together may hold so many bytes too: past that the one that
+// holds the most is closed, so memory cannot grow without bound however
+// many clients connect. A frame must arrive whole within a time of its
+// first byte, so that a half frame is not kept for ever.
 //
 // What a client's command fails with is shown in one modeless box: while
 // it is open, later failures are counted in it instead of queued behind it,
@@ -21,9 +25,11 @@
 // second running copy serves as "brindlewoven-link-2", and so on.
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "editor/linkprotocol.h"
 #include "editor/linkserver.h"
@@ -42,17 +48,36 @@ class TEditorContext;
 
 namespace editor::ui {
 
+// What connections may hold and how long a frame may take.
+struct TLinkLimits {
+    static constexpr std::size_t kDefaultPerConnection = std::size_t{4} << 20;
+    static constexpr std::size_t kDefaultTotal = std::size_t{64} << 20;
+    static constexpr std::chrono::milliseconds kDefaultFrameTimeout{30000};
+
+    std::size_t PerConnection = kDefaultPerConnection;
+    std::size_t Total = kDefaultTotal;
+    // From the first byte of a frame until it is whole.
+    std::chrono::milliseconds FrameTimeout = kDefaultFrameTimeout;
+
+    // The defaults, with the byte limits the environment sets.
+    static TLinkLimits FromEnvironment();
+};
+
 class TLinkListener : public QObject {
     Q_OBJECT
 
 public:
     // The bytes a connection may hold unless `BRINDLE_LINK_BUFFER_LIMIT`
     // (bytes) says otherwise.
-    static constexpr std::size_t kDefaultBufferLimit = std::size_t{4} << 20;
+    static constexpr std::size_t kDefaultBufferLimit = TLinkLimits::kDefaultPerConnection;
     static std::size_t BufferLimitFromEnvironment();
+    // The bytes all connections together may hold unless
+    // `BRINDLE_LINK_TOTAL_LIMIT` (bytes) says otherwise.
+    static constexpr std::size_t kDefaultTotalLimit = TLinkLimits::kDefaultTotal;
+    static std::size_t TotalLimitFromEnvironment();
 
     TLinkListener(TEditorContext& context, QObject* parent = nullptr,
-                  std::size_t bufferLimit = BufferLimitFromEnvironment());
+                  TLinkLimits limits = TLinkLimits::FromEnvironment());
     ~TLinkListener() override;
 
     TLinkServer& Server() { return server_; }
@@ -68,6 +93,8 @@ public:
     QString SocketPath() const;
     // Open connections.
     std::size_t ConnectionCount() const { return connections_.size(); }
+    // Bytes all connections hold in the window's memory.
+    std::size_t HeldBytes() const { return held_; }
     // The box of failed commands, and whether it is open.
     components::ui::TMessenger& FailureBox() { return *failureBox_; }
     bool FailureBoxOpen() const;
@@ -76,21 +103,33 @@ private:
     struct TConnection {
         QLocalSocket* Socket = nullptr;
         TLinkFrameReader Reader;
+        // What it holds, as last counted into held_.
+        std::size_t Held = 0;
+        // When the frame being read began to arrive; not set between frames.
+        std::optional<std::chrono::steady_clock::time_point> FrameStarted;
     };
 
     void Accept();
     void Read(std::uint64_t id);
     void Drop(std::uint64_t id);
     void Send(std::uint64_t id, const TLinkFrame& frame);
+    // Counts again what a connection holds and closes connections past the
+    // limits: this one past its own, the largest while all are past theirs.
+    void Account(std::uint64_t id);
+    void DropLargest();
+    void CloseSlowFrames();
     void SchedulePump(int delay);
     void Pump();
     void ShowFailure(const std::string& text);
     void UpdateFailureBox();
 
     TLinkServer server_;
-    std::size_t bufferLimit_;
+    TLinkLimits limits_;
+    std::size_t held_ = 0;
     QLocalServer* listener_ = nullptr;
     QTimer* pumpTimer_ = nullptr;
+    QTimer* frameTimer_ = nullptr;
+    QTimer* trimTimer_ = nullptr;
     std::map<std::uint64_t, std::unique_ptr<TConnection>> connections_;
     std::uint64_t nextId_ = 1;
     std::unique_ptr<components::ui::TMessenger> failureBox_;

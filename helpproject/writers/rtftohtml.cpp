@@ -391,7 +391,7 @@ private:
         std::string tag = "<TD VALIGN=\"top\"";
         if (row) {
             const std::vector<int> edges = row->Edges(cell + 1);
-            const int left = cell == 0 ? row->left : edges[cell - 1];
+            const int left = cell == 0 ? rtf::ClampToPage(row->left) : edges[cell - 1];
             // Widths in pixels of a 96 dpi screen.
             tag += " WIDTH=\"" + std::to_string(std::max(edges[cell] - left, 0) / 15) + "\"";
             if (cell < row->cells.size()) {
@@ -760,10 +760,10 @@ private:
         const auto& tabs = p.tabs;
         int width = 72;
         if (tabIndex_ < tabs.size())
-            width =
+            width = rtf::TwipsToPoints(rtf::ClampToPage(
                 tabIndex_ == 0
-                    ? rtf::TwipsToPoints(tabs[0].position)
-                    : rtf::TwipsToPoints(tabs[tabIndex_].position - tabs[tabIndex_ - 1].position);
+                    ? std::int64_t{tabs[0].position}
+                    : std::int64_t{tabs[tabIndex_].position} - tabs[tabIndex_ - 1].position));
         width -= FirstIndent(p);
         ++tabIndex_;
         // The paragraph's text-indent already puts its first line where it
@@ -779,9 +779,12 @@ private:
     // The first line's indent and the offset of the following lines, in
     // points, as the edit control reports them.
     static int FirstIndent(const rtf::ParaFormat& p) {
-        return rtf::TwipsToPoints(p.leftIndent + p.firstIndent);
+        return rtf::TwipsToPoints(
+            rtf::ClampToPage(std::int64_t{p.leftIndent} + std::int64_t{p.firstIndent}));
     }
-    static int LeftOffset(const rtf::ParaFormat& p) { return rtf::TwipsToPoints(-p.firstIndent); }
+    static int LeftOffset(const rtf::ParaFormat& p) {
+        return rtf::TwipsToPoints(rtf::ClampToPage(-std::int64_t{p.firstIndent}));
+    }
 
     std::string ParagraphStart(const rtf::ParaFormat& p) {
         const int f = FirstIndent(p);

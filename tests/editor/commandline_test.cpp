@@ -1,6 +1,7 @@
 // The command line parsed by position, the offscreen decision, and its run
 // over the project commands and the make pipeline in a quiet batch.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -108,6 +109,24 @@ TEST_F(BatchRunTest, MissingProjectIsBadInputNamedAsTyped) {
     EXPECT_EQ(result.ExitCode, editor::kExitBadInput);
     EXPECT_NE(err.str().find("Cannot find the project you are trying to open: no/such.bwv"),
               std::string::npos);
+}
+
+// Something that is there but is no file (a pipe that would never end, a
+// folder) is named for what it is, not as missing.
+TEST_F(BatchRunTest, ProjectThatIsNoRegularFileSaysSo) {
+    const std::string fifo = (scratch.Path() / "pipe.bwv").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = (scratch.Path() / "folder.bwv").string();
+    std::filesystem::create_directory(folder);
+    for (const std::string& path : {fifo, folder}) {
+        err.str("");
+        const auto result = Run({path, "/c32", "/q"});
+        EXPECT_EQ(result.ExitCode, editor::kExitBadInput) << path;
+        EXPECT_NE(err.str().find("Cannot open the project " + path + ": it is not a regular file"),
+                  std::string::npos)
+            << err.str();
+        EXPECT_EQ(err.str().find("Cannot find"), std::string::npos) << err.str();
+    }
 }
 
 TEST_F(BatchRunTest, WebHelpWithoutOutputFileIsBadInputWithProjectOpen) {

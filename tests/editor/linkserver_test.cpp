@@ -58,6 +58,24 @@ TEST(LinkFrameTest, RoundTripInPiecesOfAnySize) {
     EXPECT_EQ(reader.Pending(), 0u);
 }
 
+// What a frame still arriving holds is the room for that frame, no more,
+// and the room goes once the frame is taken.
+TEST(LinkFrameTest, ALargeFrameHoldsItsOwnRoomUntilTaken) {
+    const std::string bytes =
+        editor::EncodeLinkFrame({TLinkFrameKind::Command, 1, 6, 0, std::string(300000, 'p')});
+    TLinkFrameReader reader;
+    TLinkFrame frame;
+    for (std::size_t at = 0; at < bytes.size(); at += 65536) {
+        EXPECT_EQ(reader.Next(frame), Status::NeedMore);
+        reader.Feed(std::string_view(bytes).substr(at, 65536));
+        EXPECT_GE(reader.Held(), reader.Pending());
+        EXPECT_LE(reader.Held(), bytes.size() + 65536);
+    }
+    EXPECT_EQ(reader.Next(frame), Status::Frame);
+    EXPECT_EQ(frame.Payload.size(), 300000u);
+    EXPECT_EQ(reader.Held(), 0u);
+}
+
 TEST(LinkFrameTest, MalformedHeadersAreErrors) {
     struct TCase {
         const char* name;
@@ -531,6 +549,36 @@ TEST_F(LinkServerTest, QueuedBytesCountWhatWaitsPerConnection) {
     EXPECT_EQ(server_.QueuedBytes(2), 0u);
     modal = false;
     EXPECT_FALSE(server_.Pump());
+    EXPECT_EQ(server_.QueuedBytes(1), 0u);
+}
+
+// A long queue of one connection does not hold another's command: they take
+// turns, a few commands each, each command's reply going out before the
+// next command runs; a budget ends a pump with work left.
+TEST_F(LinkServerTest, ConnectionsAreServedInTurn) {
+    for (int i = 0; i < 40; ++i)
+        server_.Submit(
+            1, {TLinkFrameKind::Command, 1, TLinkServer::cmRequestTopic, 0, NumberData(20)});
+    server_.Submit(2, {TLinkFrameKind::Command, 2, TLinkServer::cmRequestTopic, 0, NumberData(30)});
+    sent_.clear();
+    EXPECT_TRUE(server_.Pump(10));
+    ASSERT_EQ(sent_.size(), 20u); // ten results, each with its reply
+    std::vector<std::uint64_t> order;
+    for (const TSent& sent : sent_)
+        order.push_back(sent.connection);
+    const std::size_t turn = 2 * TLinkServer::kCommandsPerTurn;
+    const std::vector<std::uint64_t> expected = [&] {
+        std::vector<std::uint64_t> v(turn, 1);
+        v.insert(v.end(), {2, 2});
+        v.resize(20, 1);
+        return v;
+    }();
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(sent_[turn + 1].frame.Kind, TLinkFrameKind::Reply);
+    EXPECT_EQ(sent_[turn + 1].frame.Payload.substr(0, 4), "30\r\n");
+    EXPECT_EQ(server_.QueuedBytes(1), 31 * (editor::kLinkHeaderSize + 4));
+    EXPECT_FALSE(server_.Pump());
+    EXPECT_EQ(sent_.size(), 82u);
     EXPECT_EQ(server_.QueuedBytes(1), 0u);
 }
 

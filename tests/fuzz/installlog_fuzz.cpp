@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "platform/systemfolders.h"
 #include "setup/installlog.h"
@@ -24,6 +25,11 @@ struct Workspace {
         std::filesystem::create_directories(dir);
         roots = platform::SystemRoots::InSandbox(dir + "/root");
         roots.CreateFolders();
+    }
+    // Removed when the run ends, as the fuzzer ends it.
+    ~Workspace() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
     }
     std::string dir;
     platform::SystemRoots roots;

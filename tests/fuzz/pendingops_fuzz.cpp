@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "platform/fileio.h"
 #include "setup/folders.h"
@@ -25,6 +26,11 @@ struct Workspace {
         dir = (fs::temp_directory_path() / ("pendingfuzz" + std::to_string(::getpid()))).string();
         fs::create_directories(dir + "/box/app");
         fs::create_directories(dir + "/outside");
+    }
+    // Removed when the run ends, as the fuzzer ends it.
+    ~Workspace() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
     }
     std::string dir;
 };

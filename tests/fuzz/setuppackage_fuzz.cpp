@@ -9,6 +9,7 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "platform/systemfolders.h"
 #include "setup/setuppackage.h"
@@ -22,6 +23,11 @@ struct Workspace {
         std::filesystem::create_directories(dir + "/out");
         roots = platform::SystemRoots::InSandbox(dir + "/root");
         roots.CreateFolders();
+    }
+    // Removed when the run ends, as the fuzzer ends it.
+    ~Workspace() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
     }
     std::string dir;
     platform::SystemRoots roots;

@@ -365,6 +365,44 @@ TEST(TopicLists, DerivedListsFollowEveryOperation) {
     ExpectDerivedListsFollow(*p, "after clear");
 }
 
+// Topics inserted together (a generated unit's) land in every list as if
+// inserted one by one; a batch with a taken or repeated number is refused
+// whole.
+TEST(TopicLists, ManyInsertedAtOnce) {
+    auto batch = [](std::initializer_list<std::pair<std::int32_t, const char*>> topics) {
+        std::vector<std::unique_ptr<TBrindlewovenTopic>> out;
+        for (const auto& [number, title] : topics) {
+            out.push_back(std::make_unique<TBrindlewovenTopic>(number, title));
+            out.back()->KKeywords = std::string(title) + "k";
+        }
+        return out;
+    };
+    auto p = ProjectWith({5, 50});
+    auto q = ProjectWith({5, 50});
+    for (auto* project : {p.get(), q.get()})
+        project->SortBy({TTopicColumn::KKeywords, true});
+    p->InsertTopics(batch({{40, "beta"}, {7, "Alpha"}, {100, "alpha"}, {6, ""}}));
+    for (auto& topic : batch({{40, "beta"}, {7, "Alpha"}, {100, "alpha"}, {6, ""}}))
+        q->InsertTopic(std::move(topic));
+    ExpectDerivedListsFollow(*p, "batch");
+    EXPECT_EQ(TopicNumbers(*p), (std::vector<std::int32_t>{5, 6, 7, 40, 50, 100}));
+    EXPECT_EQ(Numbers(p->SortedTopics()), Numbers(q->SortedTopics()));
+    ASSERT_EQ(p->TopicsByTitle().size(), q->TopicsByTitle().size());
+    for (std::size_t i = 0; i < p->TopicsByTitle().size(); ++i)
+        EXPECT_EQ(p->TopicsByTitle()[i].Text, q->TopicsByTitle()[i].Text);
+
+    EXPECT_EQ(What([&] {
+                  p->InsertTopics(batch({{60, "new"}, {7, "taken"}}));
+              }),
+              "Topic number 7 is already in use.");
+    EXPECT_EQ(What([&] {
+                  p->InsertTopics(batch({{60, "new"}, {60, "twice"}}));
+              }),
+              "Topic number 60 is already in use.");
+    EXPECT_EQ(TopicNumbers(*p), (std::vector<std::int32_t>{5, 6, 7, 40, 50, 100}));
+    ExpectDerivedListsFollow(*p, "refused");
+}
+
 // A topic that is not the project's own is refused before any list changes.
 TEST(TopicLists, UpdatesRefuseForeignTopics) {
     auto p = ProjectWith({1, 2});

@@ -57,6 +57,29 @@ TEST_F(ProjectSink, TopicsLandAtTheirNumbersWithFields) {
     EXPECT_EQ(project.ContentsLines.back(), "3 Flat property=Vellumar1025");
 }
 
+// Numbers the project already has move a topic to the next one free of
+// both the project's and the topics written before it, as adding it to the
+// project at once would.
+TEST(ProjectSinkNumbers, TakenNumbersMoveOnPastEarlierTopics) {
+    helpproject::TBrindlewovenProject project;
+    project.AddTopic(1000, "Taken");
+    project.AddTopic(1001, "Taken too");
+    TUnitParser parser;
+    parser.ParseText(Widgets, "widgets.pas");
+    ApplySelection(parser);
+    AssignTopicNumbers(parser, 1000);
+    TProjectTopicSink sink(project, nullptr);
+    GenerateTopics(parser, 1000, sink);
+    ASSERT_GE(sink.Created().size(), 3u);
+    EXPECT_EQ(sink.Created()[0], 1002);
+    EXPECT_EQ(sink.Created()[1], 1003);
+    EXPECT_EQ(sink.Created()[2], 1010);
+    EXPECT_EQ(project.TopicByNumber(1002)->Title, "Widgets unit");
+    EXPECT_EQ(project.TopicByNumber(1003)->Title, "Widgets unit - See also");
+    EXPECT_EQ(project.TopicByNumber(1000)->Title, "Taken");
+    EXPECT_EQ(project.TopicsByNumber().size(), project.Topics().size());
+}
+
 TEST_F(ProjectSink, TextCarriesCodesAndFormats) {
     rtf::RtfDocument doc = Document(1020);
     std::string text = doc.Text();

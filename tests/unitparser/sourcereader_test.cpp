@@ -1,7 +1,10 @@
 #include "unitparser/sourcereader.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,29 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"\t\tx\t;", {"x", ";"}},
         // A token at the very end of a line ends there.
         TokenCase{"abc\ndef", {"abc", "def"}}, TokenCase{"a(\nb)", {"a", "(", "b", ")"}}));
+
+// A unit larger than component help can be built from within 2 GB is
+// refused before it is read, its message saying the limit.
+TEST(SourceReader, RefusesAUnitOverTheSizeLimit) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("bwunitsize" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string file = (folder / "huge.pas").string();
+    std::ofstream(file).close();
+    std::filesystem::resize_file(file, TSourceReader::MaxSourceSize + 1); // sparse
+    TSourceReader reader;
+    try {
+        reader.OpenFile(file);
+        ADD_FAILURE() << "read";
+    } catch (const EParseError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  file + " is too large to be a Pascal unit: it has 5242881 bytes; at most 5 MB "
+                         "can be read.");
+    }
+    std::filesystem::resize_file(file, TSourceReader::MaxSourceSize);
+    EXPECT_NO_THROW(reader.OpenFile(file)); // at the limit it is read
+    std::filesystem::remove_all(folder);
+}
 
 TEST(SourceReader, CharClassTableCoversHighBytes) {
     for (int c = 128; c < 256; ++c)

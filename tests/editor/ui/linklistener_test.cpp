@@ -11,7 +11,9 @@
 
 #include <QDialog>
 #include <QTest>
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "components/ui/messenger.h"
@@ -301,13 +303,18 @@ TEST_F(LinkListenerTest, ASecondCopyServesOnItsOwnName) {
               QString::fromStdString((folder.Path() / "brindlewoven-link-2").string()));
 }
 
-// A listener of its own with a small buffer limit.
+// A listener of its own with small limits.
 class LinkBufferTest : public LinkListenerTest {
 protected:
     static constexpr std::size_t kLimit = 64 * 1024;
     void SetUp() override {
         LinkListenerTest::SetUp();
-        small = std::make_unique<editor::ui::TLinkListener>(form->Context(), nullptr, kLimit);
+        editor::ui::TLinkLimits limits;
+        limits.PerConnection = kLimit;
+        Listen(limits);
+    }
+    void Listen(const editor::ui::TLinkLimits& limits) {
+        small = std::make_unique<editor::ui::TLinkListener>(form->Context(), nullptr, limits);
         ASSERT_TRUE(small->Listen(QString::fromStdString(folder.Path().string())));
     }
     std::unique_ptr<editor::ui::TLinkListener> small;
@@ -394,6 +401,122 @@ TEST_F(LinkBufferTest, AClientThatFloodsABusyWindowIsClosed) {
     EXPECT_EQ(form->Context().Project().Topics().size(), 4u);
 }
 
+// Clients that never read, each under its own limit but together past the
+// total: the one holding the most is closed (as many as needed, not all),
+// another client is served meanwhile, and what they held is given back when
+// they leave.
+TEST_F(LinkBufferTest, ClientsThatNeverReadAreBoundedTogether) {
+    editor::ui::TLinkLimits limits;
+    limits.PerConnection = 4 << 20;
+    limits.Total = 3 << 20;
+    Listen(limits);
+    // Each request brings some 10 KB of fields.
+    form->Context().Project().TopicByNumber(10)->KKeywords = std::string(10000, 'k');
+    std::string batch;
+    for (int i = 0; i < 100; ++i)
+        batch += editor::EncodeLinkFrame(
+            {TLinkFrameKind::Command, 1, TLinkServer::cmRequestTopic, 0, NumberData(10)});
+    TTestClient other(small->SocketPath());
+    other.Command(2, TLinkServer::cmRegister);
+    ExpectResult(other.Next(), 2, TLinkServer::cmRegister, 1);
+    ASSERT_TRUE(other.Next());
+    std::vector<std::unique_ptr<TTestClient>> silent;
+    for (int i = 0; i < 8; ++i) {
+        silent.push_back(std::make_unique<TTestClient>(small->SocketPath()));
+        silent.back()->SendBytes(batch);
+    }
+    std::size_t most = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            most = std::max(most, small->HeldBytes());
+            return !small->Server().HasWork() && small->ConnectionCount() < silent.size() + 1;
+        },
+        10000));
+    EXPECT_LE(most, limits.Total);
+    // Closed one by one until the rest fit: some stay.
+    QTest::qWait(100);
+    EXPECT_LE(small->HeldBytes(), limits.Total);
+    EXPECT_GT(small->ConnectionCount(), 2u);
+    // The other client is answered as before.
+    other.Command(2, TLinkServer::cmShowTopic, NumberData(30));
+    ExpectResult(other.Next(), 2, TLinkServer::cmShowTopic, 1);
+    EXPECT_EQ(Current(), 30);
+
+    silent.clear();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return small->ConnectionCount() == 1; }, 5000));
+    other.Drain();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return small->HeldBytes() == 0; }, 5000))
+        << small->HeldBytes();
+    EXPECT_FALSE(small->Server().HasWork());
+}
+
+// The bytes of a frame still being read count against the limits, and a
+// frame must be whole within its time from its first byte, however it
+// trickles in; a frame that takes part of its time is served.
+TEST_F(LinkBufferTest, HalfFramesCountAndTimeOut) {
+    editor::ui::TLinkLimits limits;
+    limits.PerConnection = kLimit;
+    limits.Total = 4 * kLimit;
+    limits.FrameTimeout = std::chrono::milliseconds(1500);
+    Listen(limits);
+    std::string header = editor::EncodeLinkFrame(
+        {TLinkFrameKind::Command, 5, TLinkServer::cmCreateTopic, 0, std::string(1 << 20, 'h')});
+    header.resize(editor::kLinkHeaderSize);
+    const std::string part(40000, 'h');
+
+    // Counted while it waits, closed once its time is up.
+    {
+        TTestClient half(small->SocketPath());
+        half.SendBytes(header + part);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return small->HeldBytes() >= editor::kLinkHeaderSize + part.size(); }, 5000));
+        EXPECT_TRUE(half.ClosedByPeer());
+        EXPECT_EQ(small->HeldBytes(), 0u);
+    }
+    // More than a connection may hold of one frame: closed at once.
+    {
+        TTestClient large(small->SocketPath());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return small->ConnectionCount() == 1; }));
+        large.SendBytes(header + part + part);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return small->ConnectionCount() == 0; }, 750));
+    }
+    // Eight, together past the total: closed until six fit.
+    {
+        std::vector<std::unique_ptr<TTestClient>> halves;
+        for (int i = 0; i < 8; ++i) {
+            halves.push_back(std::make_unique<TTestClient>(small->SocketPath()));
+            halves.back()->SendBytes(header + part);
+        }
+        const std::size_t each = header.size() + part.size();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return small->ConnectionCount() == 6 && small->HeldBytes() == 6 * each; }, 750))
+            << small->ConnectionCount() << " connections hold " << small->HeldBytes();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return small->ConnectionCount() == 0; }));
+    // A trickle does not set the clock back.
+    {
+        TTestClient trickle(small->SocketPath());
+        trickle.SendBytes(header);
+        bool closed = false;
+        for (int i = 0; i < 100 && !closed; ++i) {
+            QTest::qWait(25);
+            closed = small->ConnectionCount() == 0;
+            if (!closed)
+                trickle.SendBytes("t");
+        }
+        EXPECT_TRUE(closed);
+    }
+    // A frame sent in two parts within its time runs.
+    TTestClient slow(small->SocketPath());
+    const std::string show = editor::EncodeLinkFrame(
+        {TLinkFrameKind::Command, 6, TLinkServer::cmShowTopic, 0, NumberData(40)});
+    slow.SendBytes(show.substr(0, 10));
+    QTest::qWait(100);
+    slow.SendBytes(show.substr(10));
+    ExpectResult(slow.Next(), 6, TLinkServer::cmShowTopic, 1);
+    EXPECT_EQ(Current(), 40);
+}
+
 TEST(LinkBufferLimitTest, TheEnvironmentMaySetIt) {
     using editor::ui::TLinkListener;
     const struct {
@@ -411,6 +534,11 @@ TEST(LinkBufferLimitTest, TheEnvironmentMaySetIt) {
     qunsetenv("BRINDLE_LINK_BUFFER_LIMIT");
     EXPECT_EQ(TLinkListener::BufferLimitFromEnvironment(), TLinkListener::kDefaultBufferLimit);
     EXPECT_EQ(TLinkListener::kDefaultBufferLimit, std::size_t{4} << 20);
+
+    qputenv("BRINDLE_LINK_TOTAL_LIMIT", "1048576");
+    EXPECT_EQ(editor::ui::TLinkLimits::FromEnvironment().Total, 1048576u);
+    qunsetenv("BRINDLE_LINK_TOTAL_LIMIT");
+    EXPECT_EQ(editor::ui::TLinkLimits::FromEnvironment().Total, std::size_t{64} << 20);
 }
 
 } // namespace

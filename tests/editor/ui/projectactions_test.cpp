@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -17,6 +18,7 @@
 #include "components/applocation.h"
 #include "components/ui/messenger_support.h"
 #include "components/ui/richeredit.h"
+#include "editor/topiceditor.h"
 #include "editor/ui/dialogs/formoptions.h"
 #include "editor/ui/errorlogpanel.h"
 #include "editor/ui/mainactions.h"
@@ -214,6 +216,54 @@ TEST_F(ProjectActionsTest, TopicThatCannotBeShownKeepsItsTextThroughTypingAndSav
     const auto saved = helpproject::TBrindlewovenProject::Load(deep.string(), nullptr);
     EXPECT_EQ(saved->Topics().front()->Text, before);
     EXPECT_EQ(saved->Topics().front()->Number, form->Context().Session().CurrentTopic()->Number);
+}
+
+// A project file made elsewhere with a paragraph longer than a paste may
+// bring: its topic is shown read-only with the status bar saying why, its
+// text survives typing and a save, and the next topic is edited as usual.
+TEST_F(ProjectActionsTest, TopicWithAParagraphTooLongToEditIsShownReadOnly) {
+    helpproject::TBrindlewovenProject made;
+    made.ClearTopics();
+    helpproject::TBrindlewovenTopic* longTopic = made.AddTopic(10, "Long");
+    longTopic->SetText({"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}",
+                        "\\pard\\f0 " + std::string(70000, 'w') + "\\par", "}"});
+    made.AddTopic(20, "Short")
+        ->SetText({"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}", "\\pard\\f0 short\\par", "}"});
+    const fs::path longFile = folder / "long.bwv";
+    made.SaveToFile(longFile.string(), nullptr);
+    const helpproject::TStringList before = longTopic->Text;
+
+    form->Context().Run([&] { form->ProjectActions().OpenProject(longFile.string()); });
+    editor::TTopicEditor& topics = form->Context().TopicEditor();
+    topics.GoToTopicID(10);
+    EXPECT_TRUE(form->RichEdit().isReadOnly());
+    ASSERT_NE(form->TextNotice(), nullptr);
+    EXPECT_TRUE(form->TextNotice()->isVisible());
+    EXPECT_EQ(form->TextNotice()->text().toStdString(), editor::LongParagraphNotice(70000));
+    EXPECT_NE(form->TextNotice()->text().indexOf("65536"), -1);
+    EXPECT_NE(EditorText(*form).find(std::string(100, 'w')), std::string::npos);
+
+    form->RichEdit().setFocus();
+    QTest::keyClicks(&form->RichEdit(), "typed");
+    EXPECT_EQ(EditorText(*form).find("typed"), std::string::npos);
+    form->Actions().Action("ActionProjectSave")->trigger();
+    const auto saved = helpproject::TBrindlewovenProject::Load(longFile.string(), nullptr);
+    EXPECT_EQ(saved->TopicByNumber(10)->Text, before);
+    EXPECT_EQ(saved->TopicByNumber(10)->Title, "Long");
+
+    // The next topic is edited as usual, and the notice goes.
+    topics.GoToTopicID(20);
+    EXPECT_FALSE(form->RichEdit().isReadOnly());
+    EXPECT_FALSE(form->TextNotice()->isVisible());
+    form->RichEdit().setFocus();
+    QTest::keyClicks(&form->RichEdit(), "typed");
+    topics.StoreTopic();
+    EXPECT_NE(form->Context().Project().TopicByNumber(20)->Text.size(), 0u);
+    bool typed = false;
+    for (const std::string& line : form->Context().Project().TopicByNumber(20)->Text)
+        typed = typed || line.find("typed") != std::string::npos;
+    EXPECT_TRUE(typed);
+    EXPECT_EQ(form->Context().Project().TopicByNumber(10)->Text, before);
 }
 
 } // namespace

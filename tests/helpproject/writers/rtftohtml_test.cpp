@@ -423,6 +423,46 @@ TEST(RtfToHtml, ParagraphFormatsAreValidCss) {
     EXPECT_TRUE(helpproject::testing::CssDeclarations("margin-top:0;width: 28pt"));
 }
 
+// Measures that add or negate the document's numbers are computed in 64
+// bits and kept within a page (22 inches, 1584 points; a cell edge 31,680
+// twips, 2,112 pixels), in both forms: none of them wraps.
+TEST(RtfToHtml, ExtremeIndentsAndCellEdgesStayWithinAPage) {
+    const struct {
+        const char* name;
+        std::string body;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    } rows[] = {
+        {"negated first indent",
+         "\\pard\\fi-2147483648\\f0\\fs20 a\\par",
+         {"-1584pt;"},
+         {"107374182", "margin-left"}},
+        {"first and left indent added",
+         "\\pard\\li2000000000\\fi2000000000\\f0\\fs20 a\\par",
+         {"1584pt;"},
+         {"-1584pt", "margin-left", "14748364", "-99999"}},
+        {"more cells than edges, the last at the largest number",
+         "\\trowd\\cellx2147483647\\pard\\intbl\\f0\\fs20 a\\cell b\\cell c\\cell\\row",
+         {"WIDTH=\"2112\"", "WIDTH=\"0\""},
+         {"WIDTH=\"-", "143165576"}},
+    };
+    for (const auto& row : rows) {
+        for (bool paragraphForm : {true, false}) {
+            const std::string html = Joined(Convert({row.body}, paragraphForm));
+            for (const std::string& piece : row.present)
+                if (paragraphForm || piece.find("pt;") == std::string::npos)
+                    EXPECT_NE(html.find(piece), std::string::npos)
+                        << row.name << " (" << paragraphForm << "): " << html;
+            for (const std::string& piece : row.absent)
+                EXPECT_EQ(html.find(piece), std::string::npos)
+                    << row.name << " (" << paragraphForm << "): " << html;
+        }
+    }
+    const rtf::RowFormat row = rtf::RowFormat::WithEdges({2147483647});
+    EXPECT_EQ(row.Edges(3), (std::vector<int>{rtf::kMaxPageTwips, rtf::kMaxPageTwips + 1,
+                                              rtf::kMaxPageTwips + 2}));
+}
+
 TEST(RtfToHtml, RawHtmlAndRtfOnlyCodes) {
     const TStringList out = Convert(
         {"\\pard\\f0\\fs20 a\\{html=<b>x&y</b>\\}b\\{rtf=gone \\{nested\\} still\\}c\\par"}, false);
