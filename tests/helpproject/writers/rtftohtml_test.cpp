@@ -449,10 +449,12 @@ TEST(RtfToHtml, ExtremeIndentsAndCellEdgesStayWithinAPage) {
     for (const auto& row : rows) {
         for (bool paragraphForm : {true, false}) {
             const std::string html = Joined(Convert({row.body}, paragraphForm));
-            for (const std::string& piece : row.present)
-                if (paragraphForm || piece.find("pt;") == std::string::npos)
+            for (const std::string& piece : row.present) {
+                if (paragraphForm || piece.find("pt;") == std::string::npos) {
                     EXPECT_NE(html.find(piece), std::string::npos)
                         << row.name << " (" << paragraphForm << "): " << html;
+                }
+            }
             for (const std::string& piece : row.absent)
                 EXPECT_EQ(html.find(piece), std::string::npos)
                     << row.name << " (" << paragraphForm << "): " << html;
