@@ -685,3 +685,36 @@ TEST_F(ParserFormTest, AnEmptyUnitIsReportedInTheErrorBoxWithItsBummerButton) {
     EXPECT_EQ(message, "This unit seems to be quite empty.");
     EXPECT_EQ(buttons, (std::vector<std::string>{"Bummer"}));
 }
+
+// A page hidden for one unit (no routines there) shows again, with room on
+// the tab bar to be clicked, for the next unit that has entries for it; and
+// the other way round.
+TEST_F(ParserFormTest, APageHiddenForOneUnitShowsAgainForTheNext) {
+    helpproject::TBrindlewovenProject project;
+    TProjectTopicSink sink(project, nullptr);
+    components::TScriptedMessenger messenger;
+    const std::string withoutRoutines =
+        Write("a.pas", "unit A; interface type T = class(TButton) procedure X; end;\n"
+                       "TE = (a, b); const C = 1;\nimplementation end.");
+    const std::string withRoutines =
+        Write("b.pas", "unit B; interface type T = class(TButton) procedure X; end;\n"
+                       "TE = (a, b); procedure P; const C = 1;\nimplementation end.");
+    const std::vector<bool> without{true, true, false, true, false};
+    const std::vector<bool> with{true, true, true, true, false};
+    for (const auto& [unit, pages] :
+         {std::pair{withoutRoutines, without}, std::pair{withRoutines, with},
+          std::pair{withoutRoutines, without}}) {
+        SCOPED_TRACE(unit);
+        std::vector<bool> shown;
+        AnswerNext<TParserForm>([&](TParserForm& f) {
+            for (int i = 0; i < f.Pages()->count(); ++i) {
+                shown.push_back(f.Pages()->isTabVisible(i));
+                if (shown.back())
+                    ClickTab(f.Pages()->tabBar(), i);
+            }
+            Click(f.CancelBtn());
+        });
+        EXPECT_EQ(form.ParsePascalUnit(unit, 1000, sink, messenger), -1);
+        EXPECT_EQ(shown, pages);
+    }
+}
