@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <unistd.h>
@@ -100,6 +102,22 @@ TEST_F(BwtoolPascal, GeneratedHelpFindsEveryPicture) {
     RunResult html = RunTool("htmlhelp " + (out / "u.bwv").string() + " " + (out / "chm").string());
     EXPECT_EQ(html.status, 0) << html.out;
     EXPECT_EQ(html.out.find("MISSING IMAGES"), std::string::npos) << html.out;
+    // An inherited member without a topic of its own links into the library
+    // help, which HTML cannot reach: its page shows the name as plain text.
+    EXPECT_NE(made.out.find("\\{linkDelphi=Enabled_Property\\}"), std::string::npos);
+    std::string page;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(out / "chm")) {
+        if (entry.path().extension() != ".htm")
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text.find("{linkDelphi="), std::string::npos) << entry.path();
+        if (entry.path().filename() == "bw1032.htm")
+            page = text;
+    }
+    EXPECT_NE(page.find("TFPTimer - Properties"), std::string::npos);
+    EXPECT_NE(page.find(">Enabled<"), std::string::npos) << page;
+    EXPECT_EQ(page.find("<STRIKE>"), std::string::npos) << page;
     for (const char* picture : {"runtime", "key"}) {
         bool converted = false;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(out / "chm"))
