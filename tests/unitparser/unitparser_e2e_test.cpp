@@ -54,11 +54,36 @@ TEST_F(BwtoolPascal, ListsWhatWasParsed) {
               std::string::npos);
 }
 
-TEST_F(BwtoolPascal, ReportsErrors) {
-    RunResult r = RunTool("pascal " + Data("gstack.pp"));
+// A file that is no unit fails with its message on lines of its own (no bare
+// carriage return on the terminal); a declaration the parser cannot read is
+// named in a warning and the rest is listed.
+TEST_F(BwtoolPascal, ReportsErrorsAndSkippedDeclarations) {
+    RunResult r = RunTool("pascal " + Data("debugtest.pp"));
     EXPECT_NE(r.status, 0);
-    EXPECT_NE(r.out.find("Error in line 22: '=' expected in type declaration"), std::string::npos)
+    EXPECT_NE(r.out.find(" is not a Pascal unit.\n(Unit clause not found)\n"), std::string::npos)
         << r.out;
+    EXPECT_EQ(r.out.find('\r'), std::string::npos);
+
+    const std::filesystem::path unit =
+        std::filesystem::temp_directory_path() / ("bw_skip_" + std::to_string(::getpid()) + ".pas");
+    std::ofstream(unit) << "unit Skip;\ninterface\ntype\n  TFoo: Integer;\n  TBar = Byte;\n"
+                           "implementation\nend.\n";
+    r = RunTool("pascal " + unit.string());
+    std::filesystem::remove(unit);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("warning: " + unit.string() +
+                         ": Error in line 4: '=' expected in type declaration; the declaration "
+                         "there was skipped.\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("type TBar = Byte;| ||is\n"), std::string::npos) << r.out;
+}
+
+TEST_F(BwtoolPascal, ListsClassesAndMembersForComparison) {
+    RunResult r = RunTool("pascal --members " + Data("kettle.fpc.pp"));
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.rfind("class TKettleList\nmember Count\nmember Create\n", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("class TStreamKettleHelper\nmember ReadKettle\n"), std::string::npos);
 }
 
 TEST_F(BwtoolPascal, GeneratesTopicsIntoAProject) {

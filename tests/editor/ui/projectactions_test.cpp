@@ -139,11 +139,12 @@ TEST_F(ProjectActionsTest, DelphiUnitGeneratesTheChosenTopicsAtTheNextThousand) 
     EXPECT_EQ(project.TopicsByNumber().size(), topicsBefore);
     EXPECT_FALSE(form->Context().Session().Modified());
 
-    unit = BW_TEST_DATA "/unitparser/gstack.pp";
+    unit = (folder / "cut.pas").string();
+    std::ofstream(unit)
+        << "unit Cut;\ninterface\ntype\n  T = class\n    procedure Go(A: Integer;\n";
     command->trigger();
     EXPECT_EQ(messenger.Texts(components::TScriptedMessenger::TRecord::Message),
-              (std::vector<std::string>{BW_TEST_DATA "/unitparser/gstack.pp: Error in line 22: "
-                                                     "'=' expected in type declaration"}));
+              (std::vector<std::string>{unit + ": Error in line 5: Unexpected end of file"}));
     EXPECT_EQ(project.TopicsByNumber().size(), topicsBefore);
     EXPECT_FALSE(form->Context().Session().Modified());
 

@@ -75,7 +75,7 @@ int RunPascalTopics(const std::vector<std::string>& args) {
         // The messenger has shown why.
         return 1;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        std::fprintf(stderr, "%s\n", components::WithLineFeeds(e.what()).c_str());
         return 1;
     }
 }

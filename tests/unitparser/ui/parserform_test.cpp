@@ -634,13 +634,13 @@ TEST_F(ParserFormTest, AUnitThatFailsToParseShowsNoDialogAndAddsNoTopic) {
     const std::size_t topicsBefore = project.TopicsByNumber().size();
     TProjectTopicSink sink(project, nullptr);
     components::TScriptedMessenger messenger;
+    const std::string cut = Write("cut.pas", "unit Cut;\ninterface\ntype\n  T = class\n"
+                                             "    procedure Go(A: Integer;\n");
     try {
-        form.ParsePascalUnit(BW_TEST_DATA "/unitparser/gstack.pp", 1000, sink, messenger);
+        form.ParsePascalUnit(cut, 1000, sink, messenger);
         ADD_FAILURE() << "parsed";
     } catch (const EParseError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  BW_TEST_DATA "/unitparser/gstack.pp: Error in line 22: "
-                               "'=' expected in type declaration");
+        EXPECT_EQ(std::string(error.what()), cut + ": Error in line 5: Unexpected end of file");
     }
     EXPECT_EQ(project.TopicsByNumber().size(), topicsBefore);
     EXPECT_TRUE(messenger.Records.empty());
@@ -662,7 +662,8 @@ TEST_F(ParserFormTest, StatusTextShowsWhileTheUnitIsRead) {
     EXPECT_EQ(texts.back(), "");
 
     texts.clear();
-    EXPECT_THROW(form.ParsePascalUnit(BW_TEST_DATA "/unitparser/gstack.pp", 1000, sink, messenger),
+    EXPECT_THROW(form.ParsePascalUnit(Write("cut.pas", "unit Cut; interface const A = 1;"), 1000,
+                                      sink, messenger),
                  EParseError);
     EXPECT_EQ(texts, (std::vector<std::string>{"Parsing unit...", ""}));
 }
