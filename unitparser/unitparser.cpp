@@ -346,6 +346,16 @@ template <class TRead> void TUnitParser::ReadOrSkip(TRead read) {
     }
 }
 
+template <class TRead> void TUnitParser::ReadSection(TRead read) {
+    NextToken();
+    for (;;) {
+        SkipAttributes();
+        if (AtSectionStart())
+            return;
+        ReadOrSkip(read);
+    }
+}
+
 void TUnitParser::SkipUnreadable() {
     // Reads from the declaration's first token to the ";" that ends it,
     // following brackets and the bodies that "end" closes: records, and
@@ -473,13 +483,7 @@ std::string TUnitParser::ReadTypeReference() {
 }
 
 void TUnitParser::ParseTypeSection() {
-    NextToken();
-    for (;;) {
-        SkipAttributes();
-        if (AtSectionStart())
-            return;
-        ReadOrSkip([this] { ParseTypeDeclaration(); });
-    }
+    ReadSection([this] { ParseTypeDeclaration(); });
 }
 
 void TUnitParser::ParseTypeDeclaration() {
@@ -1182,13 +1186,7 @@ void TUnitParser::ParseFunctionHeading(const std::string& prefix) {
 // ---------------------------------------------------------------- constants
 
 void TUnitParser::ParseConstSection() {
-    NextToken();
-    for (;;) {
-        SkipAttributes();
-        if (AtSectionStart())
-            return;
-        ReadOrSkip([this] { ParseConstDeclaration(); });
-    }
+    ReadSection([this] { ParseConstDeclaration(); });
 }
 
 void TUnitParser::ParseConstDeclaration() {
@@ -1217,13 +1215,7 @@ void TUnitParser::CollectVarRecordText(std::string& text, int depth) {
 }
 
 void TUnitParser::ParseVarSection() {
-    NextToken();
-    for (;;) {
-        SkipAttributes();
-        if (AtSectionStart())
-            return;
-        ReadOrSkip([this] { ParseVarDeclaration(); });
-    }
+    ReadSection([this] { ParseVarDeclaration(); });
 }
 
 void TUnitParser::ParseVarDeclaration() {

@@ -85,6 +85,9 @@ private:
     // over from its start to the ";" that ends it and a warning names its
     // line. The end of the text stays an error.
     template <class TRead> void ReadOrSkip(TRead read);
+    // The declarations of a section, from the token after its keyword up to
+    // what starts the next section.
+    template <class TRead> void ReadSection(TRead read);
     void SkipUnreadable();
     struct TMark {
         TSourceReader::TState reader;
