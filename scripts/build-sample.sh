@@ -52,14 +52,15 @@ step "HTML manual" "$bwtool" html-manual "$sample" "$out/manual.htm"
 step "RTF manual" "$bwtool" rtf-manual "$sample" "$out/manual.rtf"
 
 # Component help from the sample's Pascal unit, as web help: its member lists
-# show the pictures that ship beside the program.
+# show the pictures that ship beside the program, found there as the window's
+# source-unit command finds them.
 for picture in runtime.bmp key.bmp protect.bmp; do
-  [ -s "$(dirname "$bwtool")/$picture" ] || fail "$picture is missing beside $bwtool"
+  [ -s "$(dirname "$brindle")/$picture" ] || fail "$picture is missing beside $brindle"
 done
 rm -rf "$out/component"
 mkdir -p "$out/component"
 step "component help" "$bwtool" pascal-topics "$root/examples/sample/teatimer.pas" 1000 \
-  --save "$out/component/teatimer.bwv" >/dev/null
+  --save "$out/component/teatimer.bwv" --program-folder "$(dirname "$brindle")" >/dev/null
 "$bwtool" webhelp "$out/component/teatimer.bwv" "$out/component/index.htm" 2>"$out/component/report.txt" \
   || fail "component web help failed"
 if grep -q "MISSING IMAGES" "$out/component/report.txt"; then

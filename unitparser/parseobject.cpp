@@ -40,6 +40,27 @@ std::string LeadingWord(std::string_view text) {
     return std::string(text.substr(0, n));
 }
 
+// The text after the leading words that only mark a declaration's form
+// ("class procedure", "generic function", "generic TList<T>").
+std::string_view AfterMarks(std::string_view text) {
+    for (;;) {
+        const std::string word = LowerAscii(LeadingWord(text));
+        if ((word != "class" && word != "generic") || text.size() <= word.size() ||
+            text[word.size()] != ' ')
+            return text;
+        text.remove_prefix(word.size() + 1);
+    }
+}
+
+// The leading name and, when they follow it at once, the names of its
+// generic parameters.
+std::string NameWithParams(std::string_view text) {
+    std::string name = LeadingWord(text);
+    if (name.size() < text.size() && text[name.size()] == '<')
+        name += GenericParamNames(text.substr(name.size()));
+    return name;
+}
+
 std::string WordAfterBlank(std::string_view text, int skipBlanks) {
     std::size_t pos = 0;
     for (int i = 0; i < skipBlanks; ++i) {
@@ -68,8 +89,7 @@ std::string TMemberEntry::AccessText() const {
 }
 
 std::string TMemberEntry::Name() const {
-    bool classMember = LowerAscii(declaration.substr(0, 6)) == "class ";
-    return WordAfterBlank(declaration, classMember ? 2 : 1);
+    return WordAfterBlank(AfterMarks(declaration), 1);
 }
 
 std::string TMemberEntry::BarText() const {
@@ -101,9 +121,43 @@ std::string TDeclEntry::BarText() const {
 }
 
 std::string TDeclEntry::Name() const {
-    if (list == TDeclListKind::Routines)
-        return WordAfterBlank(declaration, 1);
-    return LeadingWord(declaration);
+    std::string_view text = AfterMarks(declaration);
+    if (list == TDeclListKind::Routines) {
+        const std::size_t blank = text.find(' ');
+        text.remove_prefix(blank == std::string_view::npos ? text.size() : blank + 1);
+    }
+    return NameWithParams(text);
+}
+
+std::string TDeclEntry::Keyword() const {
+    return LeadingWord(AfterMarks(declaration));
+}
+
+std::string GenericParamNames(std::string_view params) {
+    std::string names = "<";
+    int depth = 0;
+    bool inConstraint = false;
+    for (char c : params) {
+        if (c == '<') {
+            ++depth;
+            continue;
+        }
+        if (c == '>' && --depth == 0)
+            break;
+        if (depth != 1)
+            continue;
+        // After ":" come constraints, separated by ","; ";" begins the next
+        // parameter ("<T: class, constructor; U>", "<T, U: class>").
+        if (c == ':') {
+            inConstraint = true;
+        } else if (c == ';' || (c == ',' && !inConstraint)) {
+            inConstraint = false;
+            names += ", ";
+        } else if (!inConstraint && IsWordChar(c)) {
+            names += c;
+        }
+    }
+    return names + ">";
 }
 
 TDeclEntry MakeDeclEntry(TDeclListKind list, std::string declaration, std::string description) {

@@ -37,7 +37,7 @@ struct TMemberEntry {
     int topicNo = -1; // set by topic generation; -1 = no topic of its own
 
     // The member's identifier: the word after "property"/"procedure"/...,
-    // after "class" too when the declaration begins with it.
+    // after "class" and "generic" too when the declaration begins with them.
     std::string Name() const;
     // "decl|desc||visibility[||rw]||flags[|||topic]".
     std::string BarText() const;
@@ -60,11 +60,19 @@ struct TDeclEntry {
     // Types "is", routines "ise", constants and variables "mis" positions.
     std::string FlagText() const;
     std::string BarText() const;
-    // The leading identifier (for routines the one after the keyword).
+    // The leading identifier (for routines the one after the keyword), with
+    // its generic parameters when it has them ("TList<T>"); a leading
+    // "generic" is passed over.
     std::string Name() const;
+    // The first word after "generic": a routine's "procedure" or "function".
+    std::string Keyword() const;
 };
 
 TDeclEntry MakeDeclEntry(TDeclListKind list, std::string declaration, std::string description);
+
+// The names of a generic parameter list as a name shows them: "<T: class>"
+// gives "<T>", "<TKey; TData: TObject>" gives "<TKey, TData>".
+std::string GenericParamNames(std::string_view params);
 
 // Kind of a class-like type, by its number as the dialog shows it.
 enum class TObjectKind { Exception = 0, Class = 1, Interface = 2, Component = 3, Form = 4 };

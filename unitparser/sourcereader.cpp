@@ -1,5 +1,6 @@
 #include "unitparser/sourcereader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -61,6 +62,7 @@ void TSourceReader::Open(std::string text) {
     curLine.clear();
     token.clear();
     commentText.clear();
+    blankLines = 0;
     curChar = ' ';
     // The first line is read at once and delivered without a leading blank.
     if (ReadLine())
@@ -90,6 +92,7 @@ void TSourceReader::OpenFile(const std::string& fileName) {
 bool TSourceReader::ReadLine() {
     if (sourcePos >= source.size())
         return false;
+    lineStart = sourcePos;
     std::size_t end = source.find_first_of("\r\n", sourcePos);
     if (end == std::string::npos) {
         curLine.assign(source, sourcePos, std::string::npos);
@@ -116,6 +119,10 @@ char TSourceReader::NextChar() {
                 break;
             }
             ++lineNo;
+            if (std::all_of(curLine.begin(), curLine.end(), [](char c) {
+                    return ClassifyChar(static_cast<unsigned char>(c)) == TCharClass::Blank;
+                }))
+                ++blankLines;
             if (!curLine.empty())
                 break;
         }
@@ -131,9 +138,48 @@ char TSourceReader::NextChar() {
     return curChar;
 }
 
+TSourceReader::TState TSourceReader::Save() const {
+    return {sourcePos, atEnd,   lineNo, lineStart,   curLine.size(),
+            column,    curChar, token,  commentText, blankLines};
+}
+
+void TSourceReader::Restore(TState state) {
+    sourcePos = state.sourcePos;
+    atEnd = state.atEnd;
+    lineNo = state.lineNo;
+    lineStart = state.lineStart;
+    curLine.assign(source, state.lineStart, state.lineLength);
+    column = state.column;
+    curChar = state.curChar;
+    token = std::move(state.token);
+    commentText = std::move(state.commentText);
+    blankLines = state.blankLines;
+}
+
+char TSourceReader::NextOnLine() const {
+    for (std::size_t i = column > 0 ? static_cast<std::size_t>(column - 1) : 0; i < curLine.size();
+         ++i)
+        if (ClassifyChar(static_cast<unsigned char>(curLine[i])) != TCharClass::Blank)
+            return curLine[i];
+    return 0;
+}
+
 const std::string& TSourceReader::NextToken() {
     commentText.clear();
     token.clear();
+    // Blank lines counted up to here stand before the comments of this
+    // token; one met later, outside a comment, ends the description.
+    long blankLinesBefore = blankLines;
+    bool headed = false;
+    // A comment is kept unless it is a directive or a blank line stands
+    // between it and the declaration before.
+    auto startComment = [&](bool directive) {
+        headed = headed || blankLines != blankLinesBefore;
+        const bool keep = !directive && !headed;
+        if (keep && !commentText.empty())
+            commentText += "\r\n";
+        return keep;
+    };
     NextChar();
     for (;;) {
         char c = curChar;
@@ -151,20 +197,21 @@ const std::string& TSourceReader::NextToken() {
                 token = "/";
                 break;
             }
-            if (!commentText.empty())
-                commentText += "\r\n";
-            if (column <= static_cast<int>(curLine.size()))
+            if (startComment(false) && column <= static_cast<int>(curLine.size()))
                 commentText.append(curLine, static_cast<std::size_t>(column - 1));
             column = static_cast<int>(curLine.size()) + 1;
             curChar = ' ';
+            blankLinesBefore = blankLines;
             continue;
         }
         if (c == '{') {
-            if (!commentText.empty())
-                commentText += "\r\n";
-            for (NextChar(); curChar != '}'; NextChar())
-                commentText += curChar;
             NextChar();
+            const bool keep = startComment(curChar == '$');
+            for (; curChar != '}'; NextChar())
+                if (keep)
+                    commentText += curChar;
+            NextChar();
+            blankLinesBefore = blankLines;
             continue;
         }
         if (c == '(') {
@@ -174,21 +221,23 @@ const std::string& TSourceReader::NextToken() {
                 token = "(";
                 break;
             }
-            if (!commentText.empty())
-                commentText += "\r\n";
             NextChar();
+            const bool keep = startComment(curChar == '$');
             for (;;) {
                 if (curChar == '*') {
                     NextChar();
                     if (curChar == ')')
                         break;
-                    commentText += '*';
+                    if (keep)
+                        commentText += '*';
                     continue;
                 }
-                commentText += curChar;
+                if (keep)
+                    commentText += curChar;
                 NextChar();
             }
             NextChar();
+            blankLinesBefore = blankLines;
             continue;
         }
         if (c == '\'') {

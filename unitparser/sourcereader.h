@@ -44,7 +44,10 @@ public:
     // delivered, after which "Unexpected end of file" is raised.
     char NextChar();
     // Reads the next token into Token() and returns it; CommentText() then
-    // holds the comments met since the previous token.
+    // holds the comments met since the previous token that may describe the
+    // declaration before them: compiler directives ({$...}, (*$...*)) never
+    // do, and neither does a comment after a blank line, which heads what
+    // follows it ("{ TCustomIniFile }" over a class).
     const std::string& NextToken();
     // The description built from the comments before the current token:
     // trimmed, tabs as blanks, blanks after a blank or line break dropped; a
@@ -55,6 +58,28 @@ public:
     const std::string& CommentText() const { return commentText; }
     int LineNo() const { return lineNo; }
     char CurChar() const { return curChar; }
+    // True once the end of the text has been met: nothing more can be read.
+    bool AtEnd() const { return atEnd; }
+
+    // Where the reader stands, to read ahead or to read a declaration again
+    // from its start.
+    struct TState {
+        std::size_t sourcePos = 0;
+        bool atEnd = false;
+        int lineNo = 0;
+        std::size_t lineStart = 0; // the current line, as a piece of the text
+        std::size_t lineLength = 0;
+        int column = 1;
+        char curChar = ' ';
+        std::string token;
+        std::string commentText;
+        long blankLines = 0;
+    };
+    TState Save() const;
+    void Restore(TState state);
+    // The next character on the current line that is not a blank, without
+    // reading it; 0 at the end of the line.
+    char NextOnLine() const;
 
     // "Error in line %d: " and the text, as an exception ready to throw.
     EParseError Error(std::string_view text) const;
@@ -69,10 +94,13 @@ private:
 
     int lineNo = 0;
     std::string curLine;
+    std::size_t lineStart = 0;
     int column = 1;
     char curChar = ' ';
     std::string token;
     std::string commentText;
+    // Blank lines read so far (empty or holding only blanks and tabs).
+    long blankLines = 0;
 };
 
 // Builds the description of a declaration from raw comment text.

@@ -515,8 +515,7 @@ void TWriter::DeclTopic(const TDeclEntry& entry) {
         declaration = "type " + entry.declaration;
         break;
     case TDeclListKind::Routines: {
-        std::string keyword = entry.declaration.substr(0, entry.declaration.find(' '));
-        title = name + " " + keyword;
+        title = name + " " + entry.Keyword();
         declaration = entry.declaration;
         break;
     }
@@ -602,6 +601,10 @@ int ParsePascalUnit(TUnitParser& parser, const std::string& fileName, std::int32
                     TParsedTopicSink& sink, const std::function<bool(TUnitParser&)>& choose,
                     components::IMessenger* messenger, const TGenerateOptions& options) {
     parser.ParseFile(fileName);
+    // What could not be read was skipped; the person hears of each.
+    if (messenger)
+        for (const std::string& warning : parser.Warnings)
+            messenger->Warning(warning);
     if (parser.Empty()) {
         if (messenger)
             ShowUnitEmpty(*messenger);

@@ -7,18 +7,83 @@ namespace unitparser {
 
 namespace {
 
-bool OneOf(const std::string& word, std::initializer_list<const char*> words) {
-    for (const char* w : words)
+// Word lists are views, so that most words are told apart by their length.
+using TWords = std::initializer_list<std::string_view>;
+
+bool OneOf(std::string_view word, TWords words) {
+    for (std::string_view w : words)
         if (word == w)
             return true;
     return false;
 }
 
-void Join(std::string& text, std::string_view token, std::string_view noBlankBefore) {
-    bool blank = !text.empty() && !token.empty();
-    if (blank && noBlankBefore.find(token.front()) != std::string_view::npos)
+template <std::size_t N> bool OneOf(std::string_view word, const std::string_view (&words)[N]) {
+    for (std::string_view w : words)
+        if (word == w)
+            return true;
+    return false;
+}
+
+bool IsNameChar(char c) {
+    const TCharClass cls = ClassifyChar(static_cast<unsigned char>(c));
+    return cls == TCharClass::Letter || cls == TCharClass::Digit;
+}
+
+// The text ends in a character code such as "#13" or "#$0D".
+bool EndsWithCharCode(std::string_view text) {
+    std::size_t start = text.size();
+    while (start > 0 && (IsNameChar(text[start - 1]) || text[start - 1] == '$'))
+        --start;
+    return start < text.size() && start > 0 && text[start - 1] == '#';
+}
+
+// The text ends in a "-" or "+" that begins a value rather than subtracts:
+// after "=", "(", ",", ":", "[", "..", or the words "default" and "of".
+bool EndsWithSign(std::string_view text) {
+    if (text.empty() || (text.back() != '-' && text.back() != '+'))
+        return false;
+    std::size_t end = text.size() - 1;
+    if (end > 0 && text[end - 1] == ' ')
+        --end;
+    if (end == 0)
+        return true;
+    const char before = text[end - 1];
+    if (std::string_view("=(,:[.").find(before) != std::string_view::npos)
+        return true;
+    std::size_t start = end;
+    while (start > 0 && IsNameChar(text[start - 1]))
+        --start;
+    const std::string word = LowerAscii(text.substr(start, end - start));
+    return word == "default" || word == "of";
+}
+
+enum class TJoin { Declaration, Constant, ConstantType };
+
+void Join(std::string& text, std::string_view token, TJoin rule) {
+    if (text.empty() || token.empty()) {
+        text += token;
+        return;
+    }
+    const char first = token.front();
+    const char last = text.back();
+    const bool generics = rule != TJoin::Constant;
+    bool blank = true;
+    if (std::string_view("),.:;]").find(first) != std::string_view::npos)
         blank = false;
-    if (blank && std::string_view("(.[^").find(text.back()) != std::string_view::npos)
+    else if (first == '(' && rule == TJoin::Declaration)
+        blank = false;
+    else if (first == '[' && rule == TJoin::Declaration)
+        blank = !(IsNameChar(last) || last == ')' || last == ']');
+    else if (generics && (first == '<' || first == '>'))
+        blank = false;
+    else if ((first == '#' && last == '\'') ||
+             ((first == '#' || first == '\'') && EndsWithCharCode(text)))
+        blank = false;
+    if (std::string_view("(.[^@#").find(last) != std::string_view::npos)
+        blank = false;
+    else if (generics && last == '<')
+        blank = false;
+    else if (EndsWithSign(text))
         blank = false;
     if (blank)
         text += ' ';
@@ -29,17 +94,52 @@ bool Contains(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
 }
 
+// Directives of methods, kept in the text as written.
+constexpr std::string_view kMethodDirectives[] = {
+    "virtual",  "dynamic",  "override", "register", "pascal",      "cdecl",
+    "stdcall",  "safecall", "abstract", "overload", "reintroduce", "deprecated",
+    "platform", "library",  "inline",   "static",   "final",       "experimental"};
+// Directives of unit-level routines and procedural types.
+constexpr std::string_view kRoutineDirectives[] = {
+    "register",   "pascal",   "cdecl",   "stdcall", "safecall",     "overload",
+    "deprecated", "platform", "library", "inline",  "experimental", "varargs"};
+// Hints and linkage that may follow a variable's ";".
+constexpr std::string_view kVarDirectives[] = {"cvar",     "external",   "export",  "public",
+                                               "platform", "deprecated", "library", "experimental"};
+// Hints that may follow a unit's name and a property's ";".
+constexpr std::string_view kHints[] = {"platform", "deprecated", "library", "experimental"};
+// Bodies open at once while a declaration is read over; past this the
+// unit is refused, as no one writes them.
+constexpr std::size_t MaxSkippedBodies = 1u << 16;
+// Kinds of types that only other languages' objects have.
+constexpr std::string_view kForeignClassWords[] = {"objcclass", "objcprotocol", "objccategory",
+                                                   "cppclass",  "javaclass",    "javainterface"};
+
+bool IsStringLiteral(const std::string& token) {
+    return !token.empty() && token.front() == '\'';
+}
+
+// The warning's reason: the error without its "Error in line %d: ".
+std::string Reason(const std::string& message) {
+    static const std::string prefix = "Error in line ";
+    if (message.rfind(prefix, 0) != 0)
+        return message;
+    const std::size_t colon = message.find(": ", prefix.size());
+    return colon == std::string::npos ? message : message.substr(colon + 2);
+}
+
 } // namespace
 
 void JoinToken(std::string& text, std::string_view token) {
-    Join(text, token, "(),.:;[]");
+    Join(text, token, TJoin::Declaration);
 }
-void JoinConstToken(std::string& text, std::string_view token) {
-    Join(text, token, "),.:;]");
+void JoinConstToken(std::string& text, std::string_view token, bool typeOfConstant) {
+    Join(text, token, typeOfConstant ? TJoin::ConstantType : TJoin::Constant);
 }
 
 void TUnitParser::Clear() {
     UnitName.clear();
+    Warnings.clear();
     ParseObjects.clear();
     ListTypes.clear();
     ListRoutines.clear();
@@ -65,22 +165,37 @@ void TUnitParser::ParseText(std::string text, const std::string& fileName) {
 }
 
 void TUnitParser::Run(const std::string& fileName) {
+    fileName_ = fileName;
     try {
-        // The unit clause.
-        try {
-            while (Lower() != "unit")
-                NextToken();
-        } catch (const EParseError&) {
-            throw EParseError(fileName + " is not a Pascal unit.\r(Unit clause not found)");
+        // The unit clause: a name, dotted or not, and the hints that may
+        // follow it ("unit Rtti experimental;"). A "unit" that does not
+        // begin one (in text a directive leaves out) is passed over.
+        bool invalidClause = false;
+        for (;;) {
+            try {
+                while (Lower() != "unit")
+                    NextToken();
+            } catch (const EParseError&) {
+                throw EParseError(fileName + " is not a Pascal unit.\r(Unit clause " +
+                                  (invalidClause ? "invalid)" : "not found)"));
+            }
+            try {
+                UnitName = NextToken();
+                while (NextToken() == ".")
+                    UnitName += "." + NextToken();
+                while (OneOf(Lower(), kHints)) {
+                    const bool deprecated = Lower() == "deprecated";
+                    if (IsStringLiteral(NextToken()) && deprecated)
+                        NextToken();
+                }
+            } catch (const EParseError&) {
+                throw EParseError(fileName + " is not a Pascal unit.\r(Unit clause invalid)");
+            }
+            if (Token() == ";")
+                break;
+            invalidClause = true;
+            UnitName.clear();
         }
-        try {
-            UnitName = NextToken();
-            NextToken();
-        } catch (const EParseError&) {
-            throw EParseError(fileName + " is not a Pascal unit.\r(Unit clause invalid)");
-        }
-        if (Token() != ";")
-            throw EParseError(fileName + " is not a Pascal unit.\r(Unit clause invalid)");
         try {
             while (Lower() != "interface")
                 NextToken();
@@ -124,9 +239,17 @@ void TUnitParser::ParseInterface() {
         } else if (lower == "type") {
             ParseTypeSection();
         } else if (lower == "procedure") {
-            ParseProcedureHeading();
+            ReadOrSkip([this] { ParseProcedureHeading(); });
         } else if (lower == "function") {
-            ParseFunctionHeading();
+            ReadOrSkip([this] { ParseFunctionHeading(); });
+        } else if (lower == "generic" && OneOf(PeekLower(), {"procedure", "function"})) {
+            NextToken();
+            if (Lower() == "procedure")
+                ReadOrSkip([this] { ParseProcedureHeading("generic "); });
+            else
+                ReadOrSkip([this] { ParseFunctionHeading("generic "); });
+        } else if (lower == "operator" && AtOperatorDeclaration()) {
+            SkipOperatorDeclaration();
         } else if (lower == "const" || lower == "resourcestring") {
             ParseConstSection();
         } else if (lower == "var") {
@@ -145,6 +268,42 @@ bool TUnitParser::IsSectionKeyword(const std::string& lowerToken) {
     return OneOf(lowerToken, {"type", "procedure", "function", "const", "resourcestring", "var"});
 }
 
+bool TUnitParser::AtSectionStart() {
+    const std::string lower = Lower();
+    if (IsSectionKeyword(lower))
+        return true;
+    if (lower == "generic")
+        return OneOf(PeekLower(), {"procedure", "function"});
+    return lower == "operator" && AtOperatorDeclaration();
+}
+
+bool TUnitParser::AtOperatorDeclaration() {
+    // "operator" is no reserved word: "Operator: TKind;" declares a
+    // variable, while "operator := (...)" and "operator + (...)" overload.
+    // "operator = (...)" overloads equality, where a constant would rarely
+    // open its value with a bracket.
+    const std::string next = PeekLower();
+    if (next == ":")
+        return PeekLower(2) == "=";
+    if (next == "=")
+        return PeekLower(2) == "(";
+    return !next.empty() && !OneOf(next, {",", ";"});
+}
+
+std::string TUnitParser::PeekLower(int ahead) {
+    TSourceReader::TState state = reader.Save();
+    std::string result;
+    try {
+        for (int i = 0; i < ahead; ++i)
+            NextToken();
+        result = Lower();
+    } catch (const EParseError&) {
+        result.clear();
+    }
+    reader.Restore(std::move(state));
+    return result;
+}
+
 void TUnitParser::CheckDepth(int depth) const {
     if (depth > MaxNesting)
         throw reader.Error("declaration nested too deeply");
@@ -154,72 +313,265 @@ void TUnitParser::AddDecl(std::vector<TDeclEntry>& list, TDeclListKind kind, std
     list.push_back(MakeDeclEntry(kind, std::move(text), reader.TakeDescription()));
 }
 
+// ---------------------------------------------------------------- skipping
+
+TUnitParser::TMark TUnitParser::Mark() const {
+    return {reader.Save(),       implementationReached, ParseObjects.size(), ListTypes.size(),
+            ListRoutines.size(), ListConsts.size(),     ListVars.size()};
+}
+
+void TUnitParser::Restore(TMark mark) {
+    reader.Restore(std::move(mark.reader));
+    implementationReached = mark.implementationReached;
+    ParseObjects.resize(mark.objects);
+    ListTypes.resize(mark.types);
+    ListRoutines.resize(mark.routines);
+    ListConsts.resize(mark.consts);
+    ListVars.resize(mark.vars);
+}
+
+template <class TRead> void TUnitParser::ReadOrSkip(TRead read) {
+    TMark mark = Mark();
+    const int line = reader.LineNo();
+    try {
+        read();
+    } catch (const EParseError& error) {
+        if (reader.AtEnd())
+            throw;
+        const std::string reason = Reason(error.what());
+        Restore(std::move(mark));
+        SkipUnreadable();
+        Warnings.push_back(fileName_ + ": Error in line " + std::to_string(line) + ": " + reason +
+                           "; the declaration there was skipped.");
+    }
+}
+
+template <class TRead> void TUnitParser::ReadSection(TRead read) {
+    NextToken();
+    for (;;) {
+        SkipAttributes();
+        if (AtSectionStart())
+            return;
+        ReadOrSkip(read);
+    }
+}
+
+void TUnitParser::SkipUnreadable() {
+    // Reads from the declaration's first token to the ";" that ends it,
+    // following brackets and the bodies that "end" closes: records, and
+    // classes, objects and interfaces declared after "=" that have a body
+    // (not "class of", nor a forward or body-less declaration).
+    std::vector<int> blocks; // the bracket depth at which each open body began
+    int brackets = 0;
+    bool pending = false; // a class-like word after "=", body still undecided
+    int pendingBrackets = 0;
+    std::string previous;
+    for (;;) {
+        const std::string lower = Lower();
+        if (lower == "implementation")
+            return;
+        const int base = blocks.empty() ? 0 : blocks.back();
+        if (pending && brackets == pendingBrackets && lower != "(") {
+            pending = false;
+            if (lower != "of" && lower != ";")
+                blocks.push_back(brackets);
+        }
+        if (lower == "(" || lower == "[") {
+            ++brackets;
+        } else if (lower == ")" || lower == "]") {
+            if (brackets > base)
+                --brackets;
+        } else if (lower == "end") {
+            // Brackets left open inside a body close with it.
+            brackets = blocks.empty() ? 0 : blocks.back();
+            if (!blocks.empty())
+                blocks.pop_back();
+        } else if (lower == "record" || (lower == "helper" && previous == "type")) {
+            blocks.push_back(brackets);
+        } else if ((OneOf(lower, {"class", "object", "interface", "dispinterface"}) ||
+                    OneOf(lower, kForeignClassWords)) &&
+                   OneOf(previous, {"=", "packed", "bitpacked"})) {
+            pending = true;
+            pendingBrackets = brackets;
+        } else if (lower == ";" && blocks.empty() && brackets == 0) {
+            NextToken();
+            return;
+        }
+        if (blocks.size() > MaxSkippedBodies)
+            throw reader.Error("declaration nested too deeply");
+        previous = lower;
+        NextToken();
+    }
+}
+
+void TUnitParser::SkipAttributes() {
+    while (Token() == "[") {
+        int depth = 0;
+        do {
+            if (Token() == "[")
+                ++depth;
+            else if (Token() == "]")
+                --depth;
+            else if (Lower() == "implementation")
+                throw reader.Error("']' expected");
+            NextToken();
+        } while (depth > 0);
+    }
+}
+
+void TUnitParser::SkipOperatorDeclaration() {
+    // An operator overload is no routine a component's reader calls by name:
+    // its heading (to the ";" after the result) and directives are read over.
+    int brackets = 0;
+    while (NextInside() != ";" || brackets > 0) {
+        if (Token() == "(")
+            ++brackets;
+        else if (Token() == ")" && brackets > 0)
+            --brackets;
+    }
+    NextToken();
+    while (OneOf(Lower(), kRoutineDirectives)) {
+        while (NextInside() != ";") {
+        }
+        NextToken();
+    }
+}
+
 // ---------------------------------------------------------------- types
 
-void TUnitParser::ParseTypeSection() {
-    NextToken();
-    while (!IsSectionKeyword(Lower())) {
-        std::string name = Token();
-        if (NextToken() != "=")
-            throw reader.Error("'=' expected in type declaration");
+std::string TUnitParser::ReadGenericParams(int depth) {
+    CheckDepth(depth);
+    std::string text = "<";
+    for (;;) {
         NextToken();
-        std::string lower = Lower();
-        if (lower == "class") {
+        if (Token() == ">")
+            break;
+        // Parameters are separated by "," or ";" and never hold "=" or a
+        // body: a list without its ">" ends there.
+        if (Token() == "=" || OneOf(Lower(), {"end", "implementation"}))
+            throw reader.Error("'>' expected");
+        if (Token() == "<") {
+            text += ReadGenericParams(depth + 1);
+            // The token after the inner list is already read.
+            if (Token() == ">")
+                break;
+            JoinToken(text, Token());
+            continue;
+        }
+        JoinToken(text, Token());
+    }
+    text += ">";
+    NextToken();
+    return text;
+}
+
+std::string TUnitParser::ReadTypeReference() {
+    std::string name = NextToken();
+    if (Lower() == "specialize")
+        name += " " + NextToken();
+    NextToken();
+    for (;;) {
+        if (Token() == "<") {
+            name += ReadGenericParams();
+        } else if (Token() == ".") {
+            name += "." + NextToken();
             NextToken();
-            if (Lower() == "of") {
-                std::string text = name + " = class of " + NextToken() + ";";
-                if (NextToken() != ";")
-                    throw reader.Error("';' expected");
-                NextToken();
-                AddDecl(ListTypes, TDeclListKind::Types, std::move(text));
-            } else if (Token() == ";") {
-                NextToken(); // forward declaration
-            } else {
-                ParseClassDecl(name, "class");
-            }
-        } else if (lower == "object" || lower == "interface" || lower == "dispinterface") {
-            NextToken();
-            if (Token() == ";")
-                NextToken();
-            else
-                ParseClassDecl(name, lower);
-        } else if (lower == "function") {
-            ParseFunctionType(name);
-        } else if (lower == "procedure") {
-            ParseProcedureType(name);
         } else {
-            std::string text = name + " = ";
-            if (Token() == "(")
-                CollectParenGroup(text, 1);
-            else
-                text += Token();
-            if (lower == "record")
-                CollectRecordText(text, 1);
-            while (NextToken() != ";") {
-                if (Token() == "(") {
-                    CollectParenGroup(text, 1);
-                } else {
-                    JoinToken(text, Token());
-                    if (Lower() == "record")
-                        CollectRecordText(text, 1);
-                }
-            }
-            text += ";";
-            NextToken();
-            AddDecl(ListTypes, TDeclListKind::Types, std::move(text));
+            return name;
         }
     }
 }
 
+void TUnitParser::ParseTypeSection() {
+    ReadSection([this] { ParseTypeDeclaration(); });
+}
+
+void TUnitParser::ParseTypeDeclaration() {
+    std::string prefix;
+    std::string name = Token();
+    if (name.size() == 7 && Lower() == "generic" && PeekLower() != "=") {
+        prefix = "generic ";
+        name = NextToken();
+    }
+    NextToken();
+    if (Token() == "<")
+        name += ReadGenericParams();
+    if (Token() != "=")
+        throw reader.Error("'=' expected in type declaration");
+    NextToken();
+    std::string lower = Lower();
+    if (lower == "class") {
+        NextToken();
+        if (Lower() == "of") {
+            std::string text = prefix + name + " = class of " + NextToken() + ";";
+            if (NextToken() != ";")
+                throw reader.Error("';' expected");
+            NextToken();
+            AddDecl(ListTypes, TDeclListKind::Types, std::move(text));
+        } else if (Token() == ";") {
+            NextToken(); // forward declaration
+        } else if (Lower() == "helper") {
+            ParseClassDecl(prefix, name, "class helper");
+        } else {
+            ParseClassDecl(prefix, name, "class");
+        }
+    } else if (lower == "object" || lower == "interface" || lower == "dispinterface") {
+        NextToken();
+        if (Token() == ";")
+            NextToken();
+        else
+            ParseClassDecl(prefix, name, lower);
+    } else if ((lower == "record" || lower == "type") && PeekLower() == "helper") {
+        NextToken();
+        ParseClassDecl(prefix, name, lower + " helper");
+    } else if (lower == "function") {
+        ParseFunctionType(prefix + name);
+    } else if (lower == "procedure") {
+        ParseProcedureType(prefix + name);
+    } else if (OneOf(lower, kForeignClassWords)) {
+        throw reader.Error("declaration not understood");
+    } else {
+        std::string text = prefix + name + " = ";
+        if (Token() == "(")
+            CollectParenGroup(text, 1);
+        else
+            text += Token();
+        if (lower == "record")
+            CollectRecordText(text, 1);
+        std::string previous = lower;
+        while (NextToken() != ";") {
+            lower = Lower();
+            // A body the text cannot hold: the declaration is not read.
+            if (lower == "end" || lower == "implementation" ||
+                OneOf(lower, {"class", "interface", "dispinterface"}) ||
+                (lower == "object" && previous != "of"))
+                throw reader.Error("declaration not understood");
+            if (Token() == "(") {
+                CollectParenGroup(text, 1);
+            } else {
+                JoinToken(text, Token());
+                if (lower == "record")
+                    CollectRecordText(text, 1);
+            }
+            previous = lower;
+        }
+        text += ";";
+        NextToken();
+        AddDecl(ListTypes, TDeclListKind::Types, std::move(text));
+    }
+}
 void TUnitParser::CollectParenGroup(std::string& text, int depth, TCollect how) {
     CheckDepth(depth);
     const bool constant = how == TCollect::Constant;
     text += constant ? " (" : "(";
-    while (NextToken() != ")") {
+    while (NextInside() != ")") {
         if (Token() == "(") {
             CollectParenGroup(text, depth + 1, how);
         } else {
-            (constant ? JoinConstToken : JoinToken)(text, Token());
+            if (constant)
+                JoinConstToken(text, Token());
+            else
+                JoinToken(text, Token());
             if (constant && Lower() == "record")
                 CollectRecordText(text, depth + 1, how);
         }
@@ -233,14 +585,17 @@ void TUnitParser::CollectParenGroup(std::string& text, int depth, TCollect how) 
 void TUnitParser::CollectRecordText(std::string& text, int depth, TCollect how) {
     CheckDepth(depth);
     for (;;) {
-        NextToken();
+        NextInside();
         std::string lower = Lower();
         if (lower == "end")
             break;
         if (Token() == "(") {
             CollectParenGroup(text, depth + 1, how);
         } else {
-            (how == TCollect::Constant ? JoinConstToken : JoinToken)(text, Token());
+            if (how == TCollect::Constant)
+                JoinConstToken(text, Token());
+            else
+                JoinToken(text, Token());
             if (lower == "record")
                 CollectRecordText(text, depth + 1, how);
         }
@@ -262,30 +617,62 @@ void TUnitParser::CollectParamsFrom(std::string& text) {
             --nesting;
         }
         JoinToken(text, Token());
+        // No "end" stands in a parameter list: one that is never closed ends
+        // at the "end" of its class.
+        if (NextInside().size() == 3 && Lower() == "end")
+            throw reader.Error("')' expected");
+    }
+}
+
+void TUnitParser::AppendDirective(std::string& text) {
+    const bool deprecated = Lower() == "deprecated";
+    text += " " + Token();
+    if (NextToken() != ";" && deprecated && IsStringLiteral(Token())) {
+        text += " " + Token();
         NextToken();
     }
+    text += ";";
+    if (Token() == ";")
+        NextToken();
+}
+
+bool TUnitParser::AtMacroDirective() {
+    // A word standing alone before a ";" after a routine or a variable can
+    // only be a directive, perhaps one a macro stands for ("extdecl;").
+    const std::string& token = Token();
+    if (token.empty() || ClassifyChar(static_cast<unsigned char>(token[0])) != TCharClass::Letter)
+        return false;
+    // Most words are followed by something else on their own line: only a
+    // comment or a line break between them needs a look at the next token.
+    const char next = reader.NextOnLine();
+    if (next != ';' && next != '{' && next != '(' && next != '/' && next != 0)
+        return false;
+    if (OneOf(Lower(), {"end", "type", "procedure", "function", "const", "resourcestring", "var",
+                        "implementation", "operator", "generic", "class", "constructor",
+                        "destructor", "property"}))
+        return false;
+    return PeekLower() == ";";
 }
 
 void TUnitParser::ReadRoutineDirectives(std::string& text, bool allowOf) {
     for (;;) {
         std::string lower = Lower();
-        if (OneOf(lower, {"register", "pascal", "cdecl", "stdcall", "overload", "deprecated",
-                          "platform", "library"})) {
-            text += " " + Token() + ";";
-            if (NextToken() == ";")
-                NextToken();
+        if (OneOf(lower, kRoutineDirectives)) {
+            AppendDirective(text);
         } else if (allowOf && lower == "of") {
             text += " of " + NextToken() + ";";
             if (NextToken() == ";")
                 NextToken();
         } else if (lower == "message") {
             text += " " + Token();
-            while (NextToken() != ";")
+            while (NextInside() != ";")
                 text += " " + Token();
             text += ";";
             NextToken();
         } else if (Token() == ";") {
             NextToken();
+        } else if (AtMacroDirective()) {
+            AppendDirective(text);
         } else {
             break;
         }
@@ -328,7 +715,7 @@ void TUnitParser::ReadResultType(std::string& text) {
     // The current token is the ":" before the result type (when present).
     if (Token() == ":")
         NextToken();
-    for (bool first = true; Token() != ";"; NextToken(), first = false) {
+    for (bool first = true; Token() != ";"; NextInside(), first = false) {
         if (first)
             text += " " + Token();
         else
@@ -359,16 +746,14 @@ void TUnitParser::ParseFunctionType(std::string text) {
 
 // ---------------------------------------------------------------- classes
 
-std::string TUnitParser::ReadAncestor() {
-    // A (possibly unit-qualified) ancestor name; the current token is the one
-    // after it on return.
-    std::string name = NextToken();
-    while (NextToken() == ".")
-        name += "." + NextToken();
-    return name;
-}
-
-void TUnitParser::ParseClassDecl(const std::string& typeName, const std::string& kindWord) {
+void TUnitParser::ParseClassDecl(const std::string& prefix, const std::string& typeName,
+                                 const std::string& kindWord) {
+    // A helper names the type it helps after "for": "class helper for
+    // TStream"; the current token is "helper".
+    const bool helper =
+        kindWord.size() > 7 && kindWord.compare(kindWord.size() - 7, 7, " helper") == 0;
+    if (helper)
+        NextToken();
     // "sealed" and "abstract" stand between the kind word and the ancestors;
     // they are kept in the heading but do not change the classification.
     std::string modifiers;
@@ -376,13 +761,15 @@ void TUnitParser::ParseClassDecl(const std::string& typeName, const std::string&
         modifiers += " " + Token();
         NextToken();
     }
-    std::string heading = typeName + " = " + kindWord + modifiers;
-    std::string plain = typeName + " = " + kindWord;
+    std::string heading = prefix + typeName + " = " + kindWord + modifiers;
+    // Generic parameters and their constraints are no ancestors: they take
+    // no part in the classification.
+    std::string plain = typeName.substr(0, typeName.find('<')) + " = " + kindWord;
     bool hasAncestors = Token() == "(";
     if (hasAncestors) {
-        std::string ancestors = "(" + ReadAncestor();
+        std::string ancestors = "(" + ReadTypeReference();
         while (Token() == ",")
-            ancestors += ", " + ReadAncestor();
+            ancestors += ", " + ReadTypeReference();
         if (Token() != ")")
             throw reader.Error("')' expected");
         ancestors += ")";
@@ -390,14 +777,24 @@ void TUnitParser::ParseClassDecl(const std::string& typeName, const std::string&
         plain += ancestors;
         NextToken();
     }
+    if (helper) {
+        if (Lower() != "for")
+            throw reader.Error("'for' expected");
+        heading += " for " + ReadTypeReference();
+    }
 
     auto object = std::make_unique<TParseObject>();
-    object->Name = typeName;
+    // The name shows the parameters without their constraints, which the
+    // heading keeps.
+    const std::size_t params = typeName.find('<');
+    object->Name = params == std::string::npos
+                       ? typeName
+                       : typeName.substr(0, params) + GenericParamNames(typeName.substr(params));
     object->Declaration = heading;
     std::string lowerPlain = LowerAscii(plain);
     if (kindWord == "interface" || kindWord == "dispinterface")
         object->Kind = TObjectKind::Interface;
-    else if (!hasAncestors)
+    else if (!hasAncestors || helper)
         object->Kind = TObjectKind::Class;
     else if (Contains(lowerPlain, "tobject") || Contains(lowerPlain, "tpersistent"))
         object->Kind = TObjectKind::Class;
@@ -409,7 +806,7 @@ void TUnitParser::ParseClassDecl(const std::string& typeName, const std::string&
     if (Token() == "[") {
         std::string guid = "[";
         do
-            guid += NextToken();
+            guid += NextInside();
         while (Token() != "]");
         object->Guid = guid;
         NextToken();
@@ -423,7 +820,8 @@ void TUnitParser::ParseClassDecl(const std::string& typeName, const std::string&
     }
 
     TVisibility visibility = TVisibility::Public;
-    bool pendingClass = false;
+    // "class" and "generic" before a member.
+    std::string memberPrefix;
     for (std::string lower = Lower(); lower != "end"; lower = Lower()) {
         if (lower == "private") {
             SkipPrivateSection();
@@ -448,28 +846,45 @@ void TUnitParser::ParseClassDecl(const std::string& typeName, const std::string&
         } else if (lower == "published") {
             visibility = TVisibility::Published;
             NextToken();
+        } else if (lower == "[") {
+            SkipAttributes();
         } else if (lower == "property") {
-            pendingClass = false;
-            ParseProperty(*object, visibility);
-        } else if (lower == "class") {
-            pendingClass = true;
+            ParseProperty(*object, visibility, memberPrefix == "class ");
+            memberPrefix.clear();
+        } else if (lower == "class" || lower == "generic") {
+            memberPrefix += lower + " ";
             NextToken();
         } else if (OneOf(lower, {"procedure", "constructor", "destructor", "function"})) {
-            ParseMethod(*object, visibility, pendingClass);
-            pendingClass = false;
+            ParseMethod(*object, visibility, memberPrefix);
+            memberPrefix.clear();
         } else {
-            // Fields and whatever else: "class var" must not carry its mark
-            // over to the next method.
-            pendingClass = false;
+            StopAtImplementation(lower);
+            // Fields, "class var", "const" and "type" sections, operators and
+            // whatever else: a mark must not carry over to the next member.
+            memberPrefix.clear();
             SkipDeclaration();
         }
     }
     object->EndMembers();
     ParseObjects.push_back(std::move(object));
     // Past "end" and whatever hint follows it up to its ";".
-    while (NextToken() != ";") {
+    while (NextInside() != ";") {
     }
     NextToken();
+}
+
+void TUnitParser::StopAtImplementation(const std::string& token) const {
+    // A body or list left open runs into the implementation section (a line
+    // cut short in a branch that is never compiled, say): nothing after
+    // this point belongs to it.
+    if (token.size() == 14 && LowerAscii(token) == "implementation")
+        throw reader.Error("declaration not closed");
+}
+
+const std::string& TUnitParser::NextInside() {
+    NextToken();
+    StopAtImplementation(Token());
+    return Token();
 }
 
 void TUnitParser::SkipPrivateSection() {
@@ -479,6 +894,7 @@ void TUnitParser::SkipPrivateSection() {
         std::string lower = Lower();
         if (OneOf(lower, {"end", "protected", "public", "automated", "published"}))
             return;
+        StopAtImplementation(lower);
         if (lower == "record") {
             SkipRecord(1);
             afterEquals = false;
@@ -506,12 +922,12 @@ bool TUnitParser::SkipNestedType(int depth) {
     while (OneOf(Lower(), {"sealed", "abstract"}))
         NextToken();
     if (Token() == "(") {
-        while (NextToken() != ")") {
+        while (NextInside() != ")") {
         }
         NextToken();
     }
     if (Token() == "[") {
-        while (NextToken() != "]") {
+        while (NextInside() != "]") {
         }
         NextToken();
     }
@@ -524,6 +940,7 @@ bool TUnitParser::SkipNestedType(int depth) {
             NextToken();
             return true;
         }
+        StopAtImplementation(lower);
         if (lower == "record") {
             SkipRecord(depth + 1);
             afterEquals = false;
@@ -545,6 +962,7 @@ void TUnitParser::SkipRecord(int depth) {
         std::string lower = Lower();
         if (lower == "end")
             break;
+        StopAtImplementation(lower);
         if (lower == "record")
             SkipRecord(depth + 1);
         else
@@ -556,7 +974,9 @@ void TUnitParser::SkipRecord(int depth) {
 void TUnitParser::SkipDeclaration() {
     bool afterEquals = false;
     while (Token() != ";") {
-        if (Lower() == "record") {
+        const std::string lower = Lower();
+        StopAtImplementation(lower);
+        if (lower == "record") {
             SkipRecord(1);
             afterEquals = false;
             continue;
@@ -587,18 +1007,22 @@ TMemberFlags InitialFlags(bool key, TVisibility visibility) {
 
 } // namespace
 
-void TUnitParser::ParseProperty(TParseObject& object, TVisibility visibility) {
+void TUnitParser::ParseProperty(TParseObject& object, TVisibility visibility, bool classProperty) {
     TMemberEntry entry;
     entry.visibility = visibility;
-    std::string text = "property " + NextToken();
+    std::string text = (classProperty ? "class property " : "property ") + NextToken();
     NextToken();
     if (Token() == "[") {
         text += "[";
-        while (NextToken() != "]")
+        while (NextInside() != "]")
             JoinToken(text, Token());
         text += "]";
         NextToken();
     }
+    // Where the type ends and the specifiers begin.
+    static constexpr std::string_view kSpecifiers[] = {
+        ";",       "index",     "read",       "write",      "stored",
+        "default", "nodefault", "implements", "deprecated", "dispid"};
     bool key = false;
     bool isEvent = false;
     if (Token() == ":") {
@@ -606,9 +1030,7 @@ void TUnitParser::ParseProperty(TParseObject& object, TVisibility visibility) {
         text += ":";
         NextToken();
         isEvent = Contains(Lower(), "event") && Contains(LowerAscii(text), " on");
-        for (bool first = true;
-             !OneOf(Lower(), {";", "index", "read", "write", "stored", "default"});
-             NextToken(), first = false) {
+        for (bool first = true; !OneOf(Lower(), kSpecifiers); NextInside(), first = false) {
             if (first)
                 text += " " + Token();
             else
@@ -617,21 +1039,44 @@ void TUnitParser::ParseProperty(TParseObject& object, TVisibility visibility) {
     } else {
         isEvent = Contains(LowerAscii(text), " on");
     }
-    text += ";";
+    // The access specifiers become the access characters; what the
+    // declaration says to its reader stays as written: "default 5",
+    // "nodefault", "deprecated 'message'".
     while (Token() != ";") {
         std::string lower = Lower();
-        if (lower == "read")
+        if (lower == "read") {
             entry.canRead = true;
-        else if (lower == "write")
+        } else if (lower == "write") {
             entry.canWrite = true;
-        NextToken();
+        } else if (lower == "default") {
+            text += " " + Token();
+            for (NextInside(); !OneOf(Lower(), kSpecifiers); NextInside())
+                JoinToken(text, Token());
+            continue;
+        } else if (lower == "nodefault") {
+            text += " " + Token();
+        } else if (lower == "deprecated") {
+            text += " " + Token();
+            if (IsStringLiteral(NextInside()))
+                text += " " + Token();
+            else
+                continue;
+        }
+        NextInside();
     }
+    text += ";";
     NextToken();
-    // The array property's "default;" belongs to the property, so that the
-    // comment after it is the property's description.
-    if (Lower() == "default") {
-        if (NextToken() == ";")
-            NextToken();
+    // An array property's "default;" and hints after the ";" belong to the
+    // property, so that the comment after them is its description.
+    for (;;) {
+        const std::string lower = Lower();
+        if (lower != "default" && !OneOf(lower, kHints))
+            break;
+        const std::string next = PeekLower();
+        if (next == ";" || (lower == "deprecated" && IsStringLiteral(next)))
+            AppendDirective(text);
+        else
+            break;
     }
     entry.declaration = std::move(text);
     entry.hasAccess = !isEvent;
@@ -642,12 +1087,11 @@ void TUnitParser::ParseProperty(TParseObject& object, TVisibility visibility) {
     object.AddMember(isEvent ? TMemberKind::Event : TMemberKind::Property, std::move(entry));
 }
 
-void TUnitParser::ParseMethod(TParseObject& object, TVisibility visibility, bool classMethod) {
+void TUnitParser::ParseMethod(TParseObject& object, TVisibility visibility,
+                              const std::string& prefix) {
     std::string keyword = Lower();
     bool isFunction = keyword == "function";
-    std::string text = keyword + " " + NextToken();
-    if (classMethod)
-        text = "class " + text;
+    std::string text = prefix + keyword + " " + NextToken();
     NextToken();
     // Method resolution clauses ("procedure IFoo.Bar = Baz;") and qualified
     // names keep their dots.
@@ -655,6 +1099,8 @@ void TUnitParser::ParseMethod(TParseObject& object, TVisibility visibility, bool
         text += "." + NextToken();
         NextToken();
     }
+    if (Token() == "<")
+        text += ReadGenericParams();
     bool hasParams = false;
     if (Token() == "(") {
         hasParams = true;
@@ -674,26 +1120,20 @@ void TUnitParser::ParseMethod(TParseObject& object, TVisibility visibility, bool
         NextToken();
     for (;;) {
         std::string lower = Lower();
-        bool directive = isFunction
-                             ? OneOf(lower, {"virtual", "dynamic", "override", "register", "pascal",
-                                             "cdecl", "stdcall", "abstract"})
-                             : OneOf(lower, {"virtual", "dynamic", "override", "register", "pascal",
-                                             "cdecl", "stdcall", "abstract", "overload",
-                                             "reintroduce", "deprecated", "platform", "library"});
-        if (directive) {
+        if (OneOf(lower, kMethodDirectives)) {
             if (lower == "override")
                 key = false;
-            text += " " + Token() + ";";
-            if (NextToken() == ";")
-                NextToken();
+            AppendDirective(text);
         } else if (lower == "message" || lower == "dispid") {
             text += " " + Token();
-            while (NextToken() != ";")
+            while (NextInside() != ";")
                 text += " " + Token();
             text += ";";
             NextToken();
         } else if (Token() == ";") {
             NextToken();
+        } else if (AtMacroDirective()) {
+            AppendDirective(text);
         } else {
             break;
         }
@@ -708,9 +1148,11 @@ void TUnitParser::ParseMethod(TParseObject& object, TVisibility visibility, bool
 
 // ---------------------------------------------------------------- routines
 
-void TUnitParser::ParseProcedureHeading() {
-    std::string text = "procedure " + NextToken();
-    if (NextToken() == "(") {
+void TUnitParser::ParseProcedureHeading(const std::string& prefix) {
+    std::string text = prefix + "procedure " + NextToken();
+    if (NextToken() == "<")
+        text += ReadGenericParams();
+    if (Token() == "(") {
         text += "(";
         NextToken();
         CollectParamsFrom(text);
@@ -723,9 +1165,11 @@ void TUnitParser::ParseProcedureHeading() {
     AddDecl(ListRoutines, TDeclListKind::Routines, std::move(text));
 }
 
-void TUnitParser::ParseFunctionHeading() {
-    std::string text = "function " + NextToken();
-    if (NextToken() == "(") {
+void TUnitParser::ParseFunctionHeading(const std::string& prefix) {
+    std::string text = prefix + "function " + NextToken();
+    if (NextToken() == "<")
+        text += ReadGenericParams();
+    if (Token() == "(") {
         text += "(";
         NextToken();
         CollectParamsFrom(text);
@@ -742,21 +1186,26 @@ void TUnitParser::ParseFunctionHeading() {
 // ---------------------------------------------------------------- constants
 
 void TUnitParser::ParseConstSection() {
-    NextToken();
-    while (!IsSectionKeyword(Lower())) {
-        std::string text = Token();
-        while (NextToken() != ";") {
-            if (Token() == "(") {
-                CollectParenGroup(text, 1, TCollect::Constant);
-            } else {
-                JoinConstToken(text, Token());
-                if (Lower() == "record")
-                    CollectRecordText(text, 1, TCollect::Constant);
-            }
+    ReadSection([this] { ParseConstDeclaration(); });
+}
+
+void TUnitParser::ParseConstDeclaration() {
+    std::string text = Token();
+    // A typed constant's type comes before its "=".
+    bool typePart = true;
+    while (NextInside() != ";") {
+        if (Token() == "=")
+            typePart = false;
+        if (Token() == "(") {
+            CollectParenGroup(text, 1, TCollect::Constant);
+        } else {
+            JoinConstToken(text, Token(), typePart);
+            if (Lower() == "record")
+                CollectRecordText(text, 1, TCollect::Constant);
         }
-        NextToken();
-        AddDecl(ListConsts, TDeclListKind::Constants, std::move(text));
     }
+    NextToken();
+    AddDecl(ListConsts, TDeclListKind::Constants, std::move(text));
 }
 
 // ---------------------------------------------------------------- variables
@@ -766,37 +1215,50 @@ void TUnitParser::CollectVarRecordText(std::string& text, int depth) {
 }
 
 void TUnitParser::ParseVarSection() {
-    NextToken();
-    while (!IsSectionKeyword(Lower())) {
-        std::vector<std::string> names{Token()};
-        while (NextToken() == ",")
-            names.push_back(NextToken());
-        if (Token() != ":")
-            throw reader.Error("':' expected in var declaration");
-        std::string typeText = ": " + NextToken();
-        if (Lower() == "record")
-            CollectVarRecordText(typeText, 1);
-        else if (Token() == "(") {
-            typeText.pop_back();
+    ReadSection([this] { ParseVarDeclaration(); });
+}
+
+void TUnitParser::ParseVarDeclaration() {
+    std::vector<std::string> names{Token()};
+    while (NextToken() == ",")
+        names.push_back(NextToken());
+    if (Token() != ":")
+        throw reader.Error("':' expected in var declaration");
+    std::string typeText = ": " + NextToken();
+    if (Lower() == "record")
+        CollectVarRecordText(typeText, 1);
+    else if (Token() == "(") {
+        typeText.pop_back();
+        CollectParenGroup(typeText, 1);
+    }
+    while (NextInside() != ";") {
+        if (Token() == "(") {
             CollectParenGroup(typeText, 1);
-        }
-        while (NextToken() != ";") {
-            if (Token() == "(") {
-                CollectParenGroup(typeText, 1);
-            } else {
-                JoinToken(typeText, Token());
-                if (Lower() == "record")
-                    CollectVarRecordText(typeText, 1);
-            }
-        }
-        typeText += ";";
-        NextToken();
-        std::string description = reader.TakeDescription();
-        for (const std::string& name : names) {
-            ListVars.push_back(
-                MakeDeclEntry(TDeclListKind::Variables, name + typeText, description));
+        } else {
+            JoinToken(typeText, Token());
+            if (Lower() == "record")
+                CollectVarRecordText(typeText, 1);
         }
     }
+    typeText += ";";
+    NextToken();
+    // Linkage, hints and the calling convention of a procedural variable
+    // after the ";" ("cvar; external;", "cdecl = nil;"), unless the word
+    // names the next variable.
+    for (std::string lower = Lower();
+         ((OneOf(lower, kVarDirectives) || OneOf(lower, kRoutineDirectives)) &&
+          !OneOf(PeekLower(), {":", ","})) ||
+         AtMacroDirective();
+         lower = Lower()) {
+        typeText += " " + Token();
+        while (NextInside() != ";")
+            typeText += " " + Token();
+        typeText += ";";
+        NextToken();
+    }
+    std::string description = reader.TakeDescription();
+    for (const std::string& name : names)
+        ListVars.push_back(MakeDeclEntry(TDeclListKind::Variables, name + typeText, description));
 }
 
 } // namespace unitparser

@@ -26,6 +26,9 @@ public:
     void ParseText(std::string text, const std::string& fileName);
 
     std::string UnitName;
+    // One line per declaration that could not be read to its end and was
+    // skipped ("NAME: Error in line %d: ..."); the rest of the unit is read.
+    std::vector<std::string> Warnings;
     std::vector<std::unique_ptr<TParseObject>> ParseObjects;
     std::vector<TDeclEntry> ListTypes;
     std::vector<TDeclEntry> ListRoutines;
@@ -46,21 +49,62 @@ private:
     // Section keyword test on a lower-case token; "implementation" also
     // marks the end of the interface section.
     bool IsSectionKeyword(const std::string& lowerToken);
+    // A section keyword, or what else starts a declaration of its own at
+    // unit level and so ends a section: a generic routine or an operator.
+    bool AtSectionStart();
+    bool AtOperatorDeclaration();
+    // The token `ahead` tokens on, in lower case, without moving; empty at
+    // the end of the text.
+    std::string PeekLower(int ahead = 1);
 
     const std::string& NextToken() { return reader.NextToken(); }
+    // The next token inside a declaration, where the implementation section
+    // cannot begin: meeting it there is an error.
+    const std::string& NextInside();
     const std::string& Token() const { return reader.Token(); }
     std::string Lower() const { return LowerAscii(reader.Token()); }
 
     void ParseTypeSection();
-    void ParseClassDecl(const std::string& typeName, const std::string& kindWord);
-    void ParseProperty(TParseObject& object, TVisibility visibility);
-    void ParseMethod(TParseObject& object, TVisibility visibility, bool classMethod);
+    void ParseTypeDeclaration();
+    // `prefix`: "generic " for a generic type of the Free Pascal form.
+    void ParseClassDecl(const std::string& prefix, const std::string& typeName,
+                        const std::string& kindWord);
+    void ParseProperty(TParseObject& object, TVisibility visibility, bool classProperty);
+    void ParseMethod(TParseObject& object, TVisibility visibility, const std::string& prefix);
     void ParseProcedureType(std::string text);
     void ParseFunctionType(std::string text);
-    void ParseProcedureHeading();
-    void ParseFunctionHeading();
+    void ParseProcedureHeading(const std::string& prefix = {});
+    void ParseFunctionHeading(const std::string& prefix = {});
     void ParseConstSection();
+    void ParseConstDeclaration();
     void ParseVarSection();
+    void ParseVarDeclaration();
+    void SkipOperatorDeclaration();
+
+    // Reads one declaration; when it cannot be read to its end, it is read
+    // over from its start to the ";" that ends it and a warning names its
+    // line. The end of the text stays an error.
+    template <class TRead> void ReadOrSkip(TRead read);
+    // The declarations of a section, from the token after its keyword up to
+    // what starts the next section.
+    template <class TRead> void ReadSection(TRead read);
+    void SkipUnreadable();
+    struct TMark {
+        TSourceReader::TState reader;
+        bool implementationReached = false;
+        std::size_t objects = 0, types = 0, routines = 0, consts = 0, vars = 0;
+    };
+    TMark Mark() const;
+    void Restore(TMark mark);
+
+    // Attributes ("[Weak]", "[Test]") say nothing a reader of the help needs.
+    void SkipAttributes();
+    // From the current "<" to the matching ">": the generic parameters as
+    // written; the current token is then the one after them.
+    std::string ReadGenericParams(int depth = 1);
+    // A type named from the next token on: "specialize", unit prefixes and
+    // generic parameters included; the current token is then the one after.
+    std::string ReadTypeReference();
 
     // Declarations and constant values are collected alike, but joined by
     // their own spacing rules; a constant's parentheses may hold records.
@@ -71,23 +115,35 @@ private:
     void CollectParamsFrom(std::string& text);
     void ReadResultType(std::string& text);
     void ReadRoutineDirectives(std::string& text, bool allowOf);
+    // A directive and its ";" appended as written; "deprecated" keeps its
+    // message. The current token is then the one after the ";".
+    void AppendDirective(std::string& text);
+    bool AtMacroDirective();
     void SkipRecord(int depth);
+    void StopAtImplementation(const std::string& token) const;
     void SkipPrivateSection();
     void SkipDeclaration();
     bool SkipNestedType(int depth);
-    std::string ReadAncestor();
     void CheckDepth(int depth) const;
 
     void AddDecl(std::vector<TDeclEntry>& list, TDeclListKind kind, std::string text);
 
     TSourceReader reader;
     bool implementationReached = false;
+    std::string fileName_;
 };
 
 // The two declaration joining rules: no blank before a token beginning with
-// one of ( ) , . : ; [ ] (the constant rule leaves "(" and "[" out of that set),
-// and none after text ending in ( . [ ^.
+// one of ) , . : ; ], nor before "(" in declarations (constants give it one),
+// and none after text ending in ( . [ ^. Beyond those, tokens are joined as
+// Pascal writes them: in declarations "[" follows a name or a closing
+// bracket without a blank ("array[0..9]", but "= []"; constants give it
+// one, "array [0..1]"); a sign that begins a
+// value, "@" and "#" take no blank after them ("-1", "@Proc", "#0"); the
+// pieces of a string ("'a'#13#10") take none between them; and generic
+// parameters stand close to their type ("TList<Integer>"), in constants only
+// in the type of a typed constant (`typeOfConstant`).
 void JoinToken(std::string& text, std::string_view token);
-void JoinConstToken(std::string& text, std::string_view token);
+void JoinConstToken(std::string& text, std::string_view token, bool typeOfConstant = false);
 
 } // namespace unitparser

@@ -144,9 +144,9 @@ std::int32_t TProjectActions::ParsePascalUnit(const std::string& unitFile,
     // The member lists' pictures ship in the program's folder; the classes'
     // bitmaps sit in folders of their own.
     if (first > 0)
-        unitparser::AddGeneratedBitmapFolders(context_.Project().BitmapPaths,
-                                              parser.Model().Parser(),
-                                              components::AppLocation().AppFolder);
+        unitparser::AddGeneratedBitmapFolders(
+            context_.Project().BitmapPaths, parser.Model().Parser(),
+            programFolder_.empty() ? components::AppLocation().AppFolder : programFolder_);
     return first;
 }
 

@@ -84,6 +84,9 @@ public:
     void SetFileDialog(TFileDialog dialog) { fileDialog_ = std::move(dialog); }
     void SetFileChooser(TFileChooser chooser) { chooser_ = std::move(chooser); }
     std::string ChooseFile(TFileDialogKind kind, const std::string& startFile = {});
+    // The program's own folder, where the pictures of generated component
+    // help ship; tests name the built program's folder.
+    void SetProgramFolder(std::string folder) { programFolder_ = std::move(folder); }
 
     // Binds the Project menu's actions.
     void BindActions();
@@ -138,6 +141,7 @@ private:
     unitparser::ui::TParserForm* parserForm_ = nullptr;
     TFileDialog fileDialog_;
     TFileChooser chooser_;
+    std::string programFolder_; // empty: where this program runs from
     int busy_ = 0;
 };
 

@@ -117,6 +117,7 @@ TBuildReport ExportHtmlManual(const TBrindlewovenProject& project, const std::st
     ConvertLinkTargetCodes(project, report.BrokenLinks, "", text, noLinks, &targets);
     progress.Check(1, kHtmlExportAborted);
     ConvertLinkFileCodes(project, text, noLinks, false);
+    ConvertLinkDelphiCodes(project, text);
     progress.Check(2, kHtmlExportAborted);
     ConvertButtonCodes(project, report.BrokenLinks, "", text, false, true, noLinks, &names);
     progress.Check(3, kHtmlExportAborted);

@@ -398,6 +398,7 @@ TStringList ConvertPageLinksAndPictures(const TBrindlewovenProject& project,
     ConvertLinkCodes(project, brokenLinks, label, html, false, &targets, targetIndex);
     ConvertLinkTargetCodes(project, brokenLinks, label, html, false, &targets, targetIndex);
     ConvertLinkFileCodes(project, html, false, htmlHelpForm);
+    ConvertLinkDelphiCodes(project, html);
     ConvertButtonCodes(project, brokenLinks, label, html, htmlHelpForm, false, false, &pages);
     InsertImageCodes(project, html, pictures, popup);
     html = RemoveEmptyFontTags(project, html);
@@ -759,6 +760,20 @@ void ConvertLinkFileCodes(const TBrindlewovenProject&, std::string& html, bool n
                 out.Seg(spot.Open) = "<A HREF=\"" + file + "\">" + text + "</A>";
             return true;
         });
+}
+
+void ConvertLinkDelphiCodes(const TBrindlewovenProject&, std::string& html) {
+    static constexpr std::string_view kCode = "{linkdelphi=";
+    THotspotOutput out;
+    ForEachCode(html, kCode, out,
+                [&](const std::string& lower, std::size_t at, std::size_t& copied) {
+                    out.Copy(html, lower, copied, at);
+                    copied = CodeEnd(html, at);
+                    THotspotOutput::THotspot spot;
+                    if (out.FindHotspot(false, false, spot, true))
+                        RewriteHotspot(out, spot, false, std::string());
+                    return true;
+                });
 }
 
 void ConvertButtonCodes(const TBrindlewovenProject& project, TStringList& brokenLinks,

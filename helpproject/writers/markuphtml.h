@@ -104,6 +104,10 @@ void ConvertLinkTargetCodes(const TBrindlewovenProject& project, TStringList& br
                             const TStringList* targets, const THtmlTargetIndex* index = nullptr);
 void ConvertLinkFileCodes(const TBrindlewovenProject& project, std::string& html, bool noLinks,
                           bool htmlHelpForm);
+// "{linkDelphi=" codes: a keyword of the development system's library help,
+// which no HTML output can reach. The code goes and its hotspot stays as
+// plain text; nothing is reported, as nothing is broken.
+void ConvertLinkDelphiCodes(const TBrindlewovenProject& project, std::string& html);
 void ConvertButtonCodes(const TBrindlewovenProject& project, TStringList& brokenLinks,
                         const std::string& label, std::string& html, bool htmlHelpForm,
                         bool singlePage, bool noLinks, const THtmlPageNames* pages = nullptr);

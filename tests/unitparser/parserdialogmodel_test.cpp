@@ -607,8 +607,8 @@ TEST_F(ParserDialogRun, AUnitThatFailsToParseReportsAndWritesNothing) {
     };
     const std::string notUnit = folder.Path("prog.pas").string();
     const Case cases[] = {
-        {"bad.pas", "unit Bad;\ninterface\ntype\n  TFoo TBar;\nimplementation\nend.",
-         folder.Path("bad.pas").string() + ": Error in line 4: '=' expected in type declaration"},
+        {"bad.pas", "unit Bad;\ninterface\ntype\n  TFoo = class\n    procedure Go(\n",
+         folder.Path("bad.pas").string() + ": Error in line 5: Unexpected end of file"},
         {"prog.pas", "program Prog; begin end.",
          notUnit + " is not a Pascal unit.\r(Unit clause not found)"},
     };
@@ -630,6 +630,27 @@ TEST_F(ParserDialogRun, AUnitThatFailsToParseReportsAndWritesNothing) {
         EXPECT_TRUE(model.TabNames().empty());
         EXPECT_EQ(model.Caption(), "Delphi Source Code Parser");
     }
+}
+
+// A declaration the parser cannot read is named in a warning before the
+// dialog shows the rest of the unit, which is generated as usual.
+TEST_F(ParserDialogRun, ASkippedDeclarationIsAWarningAndTheRestIsGenerated) {
+    const std::string unit = Write("skip.pas", "unit Skip;\ninterface\ntype\n  TFoo: Integer;\n"
+                                               "  TBar = Byte;\nimplementation\nend.");
+    std::vector<std::string> warningsWhenShown;
+    EXPECT_EQ(model.ParsePascalUnit(
+                  unit, 1000, sink,
+                  [&] {
+                      warningsWhenShown =
+                          messenger.Texts(components::TScriptedMessenger::TRecord::Warning);
+                      return true;
+                  },
+                  &messenger),
+              1000);
+    EXPECT_EQ(warningsWhenShown,
+              (std::vector<std::string>{unit + ": Error in line 4: '=' expected in type "
+                                               "declaration; the declaration there was skipped."}));
+    EXPECT_EQ(sink.order, (std::vector<int>{1000, 1001, 1010, 1011}));
 }
 
 TEST_F(ParserDialogRun, AnEmptyUnitSaysSoAndShowsNoDialog) {

@@ -78,7 +78,8 @@ protected:
         parser.ParseFile(unit);
         ClassSets sets;
         for (const auto& object : parser.ParseObjects) {
-            auto& members = sets[Lower(object->Name)];
+            // Free Pascal names a generic class without its parameters.
+            auto& members = sets[Lower(object->Name.substr(0, object->Name.find('<')))];
             for (const auto* list : {&object->Properties, &object->Methods, &object->Events})
                 for (const auto& entry : *list)
                     members.insert(Lower(entry.Name()));
@@ -106,7 +107,7 @@ TEST_P(PassrcUnits, SameClassesAndMembers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FreePascal, PassrcUnits,
-                         ::testing::Values("fptimer.pp",
+                         ::testing::Values("fptimer.pp", "kettle.fpc.pp", "teapot.delphi.pas",
                                            "/usr/share/fpcsrc/3.2.2/packages/fcl-web/src/base/"
                                            "fphttpclient.pp",
                                            "/usr/share/fpcsrc/3.2.2/packages/fcl-db/src/base/"

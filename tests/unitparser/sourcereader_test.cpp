@@ -161,7 +161,17 @@ INSTANTIATE_TEST_SUITE_P(
                       DescriptionCase{" {  lots   of\tblanks\t\t here }", "lots of blanks here"},
                       DescriptionCase{" (* first\n     second *)", "first second"},
                       DescriptionCase{" //\n//\n", " "},
-                      DescriptionCase{" // one\n   // two\n", "one\r\ntwo"}));
+                      DescriptionCase{" // one\n   // two\n", "one\r\ntwo"},
+                      // Directives are never descriptions, nor part of one.
+                      DescriptionCase{" {$ENDIF}", " "}, DescriptionCase{" (*$IFDEF X*)", " "},
+                      DescriptionCase{" {$I exprstrs.inc} // one\n{$ifndef FPC}\n// two",
+                                      "one\r\ntwo"},
+                      // A comment after a blank line heads what follows.
+                      DescriptionCase{"\n\n{ TCustomIniFile }", " "},
+                      DescriptionCase{" // one\n\n{ header }\n// more", "one"},
+                      DescriptionCase{" // one\n  \t \n// header", "one"},
+                      // A blank line inside a comment is part of it.
+                      DescriptionCase{" { one\n\n  two}\n// three", "one two\r\nthree"}));
 
 TEST(SourceReader, RefusesUnreadableFile) {
     TSourceReader reader;

@@ -254,6 +254,21 @@ TEST(TopicGenerator, DeclarationTopics) {
     EXPECT_FALSE(sink.topics.count(1012)); // types have no example
 }
 
+// Generic declarations are named with their parameters; the Free Pascal
+// mark "generic" is neither the name nor the routine's kind.
+TEST(TopicGenerator, GenericDeclarationTopics) {
+    TUnitParser parser = ParseAndNumber("unit U; interface\n"
+                                        "type generic TPair<TKey, TValue> = record end;\n"
+                                        "generic function Pick<T>(const A, B: T): T;\n"
+                                        "implementation\n");
+    TRecordingSink sink;
+    GenerateTopics(parser, 1000, sink);
+    EXPECT_EQ(sink.Topic(1010).title, "TPair<TKey, TValue> type");
+    EXPECT_TRUE(Has(sink.Topic(1010).text, "type generic TPair<TKey, TValue> = record end;"));
+    EXPECT_EQ(sink.Topic(1015).title, "Pick<T> function");
+    EXPECT_TRUE(Has(sink.Topic(1000).text, "Routines\r\nPick<T>{linkID=1015}\r\n"));
+}
+
 TEST(TopicGenerator, NumbersNearTheTopAreRefused) {
     EXPECT_EQ(FirstParserTopicNumber(0), 1000);
     EXPECT_EQ(FirstParserTopicNumber(1234), 2000);

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <unistd.h>
@@ -52,11 +54,36 @@ TEST_F(BwtoolPascal, ListsWhatWasParsed) {
               std::string::npos);
 }
 
-TEST_F(BwtoolPascal, ReportsErrors) {
-    RunResult r = RunTool("pascal " + Data("gstack.pp"));
+// A file that is no unit fails with its message on lines of its own (no bare
+// carriage return on the terminal); a declaration the parser cannot read is
+// named in a warning and the rest is listed.
+TEST_F(BwtoolPascal, ReportsErrorsAndSkippedDeclarations) {
+    RunResult r = RunTool("pascal " + Data("debugtest.pp"));
     EXPECT_NE(r.status, 0);
-    EXPECT_NE(r.out.find("Error in line 22: '=' expected in type declaration"), std::string::npos)
+    EXPECT_NE(r.out.find(" is not a Pascal unit.\n(Unit clause not found)\n"), std::string::npos)
         << r.out;
+    EXPECT_EQ(r.out.find('\r'), std::string::npos);
+
+    const std::filesystem::path unit =
+        std::filesystem::temp_directory_path() / ("bw_skip_" + std::to_string(::getpid()) + ".pas");
+    std::ofstream(unit) << "unit Skip;\ninterface\ntype\n  TFoo: Integer;\n  TBar = Byte;\n"
+                           "implementation\nend.\n";
+    r = RunTool("pascal " + unit.string());
+    std::filesystem::remove(unit);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("warning: " + unit.string() +
+                         ": Error in line 4: '=' expected in type declaration; the declaration "
+                         "there was skipped.\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("type TBar = Byte;| ||is\n"), std::string::npos) << r.out;
+}
+
+TEST_F(BwtoolPascal, ListsClassesAndMembersForComparison) {
+    RunResult r = RunTool("pascal --members " + Data("kettle.fpc.pp"));
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.rfind("class TKettleList\nmember Count\nmember Create\n", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("class TStreamKettleHelper\nmember ReadKettle\n"), std::string::npos);
 }
 
 TEST_F(BwtoolPascal, GeneratesTopicsIntoAProject) {
@@ -100,6 +127,22 @@ TEST_F(BwtoolPascal, GeneratedHelpFindsEveryPicture) {
     RunResult html = RunTool("htmlhelp " + (out / "u.bwv").string() + " " + (out / "chm").string());
     EXPECT_EQ(html.status, 0) << html.out;
     EXPECT_EQ(html.out.find("MISSING IMAGES"), std::string::npos) << html.out;
+    // An inherited member without a topic of its own links into the library
+    // help, which HTML cannot reach: its page shows the name as plain text.
+    EXPECT_NE(made.out.find("\\{linkDelphi=Enabled_Property\\}"), std::string::npos);
+    std::string page;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(out / "chm")) {
+        if (entry.path().extension() != ".htm")
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text.find("{linkDelphi="), std::string::npos) << entry.path();
+        if (entry.path().filename() == "bw1032.htm")
+            page = text;
+    }
+    EXPECT_NE(page.find("TFPTimer - Properties"), std::string::npos);
+    EXPECT_NE(page.find(">Enabled<"), std::string::npos) << page;
+    EXPECT_EQ(page.find("<STRIKE>"), std::string::npos) << page;
     for (const char* picture : {"runtime", "key"}) {
         bool converted = false;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(out / "chm"))

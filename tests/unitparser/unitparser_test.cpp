@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -85,16 +86,17 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    {},
                    {"property OnClick;| ||published||.m.se"}},
-        MemberCase{"ArrayDefault",
-                   "public\n property Items[Index: Integer]: string read GetItem; default; // "
-                   "the items",
-                   {"property Items[Index: Integer]: string;|the items||public||r.||kmise"},
-                   {},
-                   {}},
+        MemberCase{
+            "ArrayDefault",
+            "public\n property Items[Index: Integer]: string read GetItem; default; // "
+            "the items",
+            {"property Items[Index: Integer]: string; default;|the items||public||r.||kmise"},
+            {},
+            {}},
         MemberCase{"IndexSpecifier",
                    "public\n property Left: Integer index 0 read GetCoord write SetCoord "
                    "stored False default 3;",
-                   {"property Left: Integer;| ||public||rw||kmise"},
+                   {"property Left: Integer default 3;| ||public||rw||kmise"},
                    {},
                    {}},
         MemberCase{"WriteOnly",
@@ -135,10 +137,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    {"procedure WMPaint(var Msg: TWMPaint); message WM_PAINT;| ||protected||k..se"},
                    {}},
-        MemberCase{"FunctionStopsAtOverload",
+        MemberCase{"FunctionKeepsOverload",
                    "public\n function Find(const S: string): Integer; overload; // finds",
                    {},
-                   {"function Find(const S: string): Integer;| ||public||kmise"},
+                   {"function Find(const S: string): Integer; overload;|finds||public||kmise"},
                    {}},
         MemberCase{"NestedParensInDefault",
                    "public\n procedure Put(C: Char = Chr(65)); // puts",
@@ -187,6 +189,70 @@ INSTANTIATE_TEST_SUITE_P(
                    "public\n class var Count: Integer;\n procedure Plain;",
                    {},
                    {"procedure Plain;| ||public||kmise"},
+                   {}},
+        // Directives are kept as written, procedures and functions alike.
+        MemberCase{"FunctionDirectives",
+                   "public\n function Find(const S: string): Integer; reintroduce; overload;\n"
+                   "   deprecated 'use Locate'; platform; library; // finds",
+                   {},
+                   {"function Find(const S: string): Integer; reintroduce; overload; deprecated "
+                    "'use Locate'; platform; library;|finds||public||kmise"},
+                   {}},
+        MemberCase{"InlineOnEveryRoutine",
+                   "public\n procedure Go; inline; deprecated;\n function Count: Integer; inline;\n"
+                   " class function Make: TFoo; static; inline;",
+                   {},
+                   {"class function Make: TFoo; static; inline;| ||public||kmise",
+                    "function Count: Integer; inline;| ||public||kmise",
+                    "procedure Go; inline; deprecated;| ||public||kmise"},
+                   {}},
+        MemberCase{"PropertyDirectives",
+                   "published\n property Width: Integer read FW write SetW default 5;\n"
+                   " property Tag: Integer read FTag write FTag nodefault;\n"
+                   " property Offset: Integer read FOffset write FOffset default -1;\n"
+                   " property Old: Integer read FOld; deprecated 'use New'; // gone soon\n"
+                   " property Older: Integer read FOld deprecated;",
+                   {"property Offset: Integer default -1;| ||published||rw||kmise",
+                    "property Old: Integer; deprecated 'use New';|gone soon||published||r.||kmise",
+                    "property Older: Integer deprecated;| ||published||r.||kmise",
+                    "property Tag: Integer nodefault;| ||published||rw||kmise",
+                    "property Width: Integer default 5;| ||published||rw||kmise"},
+                   {},
+                   {}},
+        MemberCase{"ClassPropertyStaysClassProperty",
+                   "public\n class property Count: Integer read FCount;\n property Size: Integer "
+                   "read FSize;",
+                   {"class property Count: Integer;| ||public||r.||kmise",
+                    "property Size: Integer;| ||public||r.||kmise"},
+                   {},
+                   {}},
+        MemberCase{
+            "ClassVarAndConstantsAreFields",
+            "public\n class var Instances, Alive: Integer;\n const Limit = 5; Name = 'a;b';\n"
+            " var Plain: Byte;\n class procedure Reset;",
+            {},
+            {"class procedure Reset;| ||public||kmise"},
+            {}},
+        MemberCase{"AttributesAreSkipped",
+                   "private\n [Weak] FOwner: TObject;\npublic\n [Test] [Category('a; b')]\n"
+                   " procedure Check;",
+                   {},
+                   {"procedure Check;| ||public||kmise"},
+                   {}},
+        MemberCase{"GenericMethods",
+                   "public\n function Cast<T: class>(const A: TObject): T;\n"
+                   " generic function Pick<T>(const A, B: T): T;\n"
+                   " procedure Put(const Items: TList<TPair<string, Integer>>);",
+                   {},
+                   {"function Cast<T: class>(const A: TObject): T;| ||public||kmise",
+                    "generic function Pick<T>(const A, B: T): T;| ||public||kmise",
+                    "procedure Put(const Items: TList<TPair<string, Integer>>);| ||public||kmise"},
+                   {}},
+        MemberCase{"OperatorsAreSkipped",
+                   "public\n class operator Add(const A, B: TFoo): TFoo; inline;\n"
+                   " class operator Implicit(const S: string): TFoo;\n procedure After;",
+                   {},
+                   {"procedure After;| ||public||kmise"},
                    {}}));
 
 TEST(UnitParser, MembersStaySortedByDisplayText) {
@@ -286,7 +352,56 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"TBaseThing = class abstract(TObject) end;", TObjectKind::Class, false,
                  "TBaseThing = class abstract(TObject)", ""},
         KindCase{"IDisp = dispinterface ['{1}'] end;", TObjectKind::Interface, true,
-                 "IDisp = dispinterface", "['{1}']"}));
+                 "IDisp = dispinterface", "['{1}']"},
+        // Later syntax: helpers name the type they help; generic types keep
+        // their parameters, and constraints are no ancestors.
+        KindCase{"TStreamHelper = class helper for TStream function Peek: Byte; end;",
+                 TObjectKind::Class, false, "TStreamHelper = class helper for TStream", ""},
+        KindCase{"TH = class helper(TBaseHelper) for Classes.TStream end;", TObjectKind::Class,
+                 false, "TH = class helper(TBaseHelper) for Classes.TStream", ""},
+        KindCase{"TIntHelper = record helper for Integer function Text: string; end;",
+                 TObjectKind::Class, false, "TIntHelper = record helper for Integer", ""},
+        KindCase{"TBox<T> = class(TComponent) end;", TObjectKind::Component, true,
+                 "TBox<T> = class(TComponent)", ""},
+        KindCase{"TObjList<T: TObject> = class(TList<T>) end;", TObjectKind::Component, true,
+                 "TObjList<T: TObject> = class(TList<T>)", ""},
+        KindCase{"generic TFPGList<T> = class(TFPSList) end;", TObjectKind::Component, true,
+                 "generic TFPGList<T> = class(TFPSList)", ""},
+        KindCase{"TNames = class(specialize TFPGList<string>) end;", TObjectKind::Component, true,
+                 "TNames = class(specialize TFPGList<string>)", ""},
+        KindCase{"generic TMap<TKey; TData: TObject> = class(TFPSMap) end;", TObjectKind::Component,
+                 true, "generic TMap<TKey; TData: TObject> = class(TFPSMap)", ""}));
+
+TEST(UnitParser, GenericClassesAreNamedWithTheirParameters) {
+    TUnitParser parser = Parse("type\n generic TFPGList<T> = class(TFPSList)\n public\n"
+                               "  function First: T;\n end;\n TBox<TKey, TValue> = class(TObject)\n"
+                               "  property Key: TKey read FKey;\n end;\n");
+    ASSERT_EQ(parser.ParseObjects.size(), 2u);
+    EXPECT_EQ(parser.ParseObjects[0]->Name, "TFPGList<T>");
+    EXPECT_EQ(Bars(parser.ParseObjects[0]->Methods),
+              (Strings{"function First: T;| ||public||kmise"}));
+    EXPECT_EQ(parser.ParseObjects[1]->Name, "TBox<TKey, TValue>");
+    EXPECT_EQ(parser.ParseObjects[1]->Properties[0].Name(), "Key");
+    // Constraints belong to the heading, not to the name.
+    const std::pair<const char*, const char*> names[] = {
+        {"TA<T: class>", "TA<T>"},
+        {"TB<TKey; TData: TObject>", "TB<TKey, TData>"},
+        {"TC<T: class, constructor; U>", "TC<T, U>"},
+        {"TD<T, U: IInterface>", "TD<T, U>"},
+        {"TE<T: TList<Integer>>", "TE<T>"},
+    };
+    for (const auto& [declared, name] : names) {
+        parser = Parse(std::string("type ") + declared +
+                       " = class(TObject) end;\n"
+                       "  " +
+                       declared + " = array of T;");
+        ASSERT_EQ(parser.ParseObjects.size(), 1u) << declared;
+        EXPECT_EQ(parser.ParseObjects[0]->Name, name);
+        EXPECT_EQ(parser.ParseObjects[0]->Declaration, std::string(declared) + " = class(TObject)");
+        ASSERT_EQ(parser.ListTypes.size(), 1u) << declared;
+        EXPECT_EQ(parser.ListTypes[0].Name(), name);
+    }
+}
 
 TEST(UnitParser, ForwardDeclarationRecordsNothingUntilTheFullOne) {
     TUnitParser parser = Parse("type\n TMyClass = class;\n IFoo = interface;\n TMyClass = "
@@ -394,12 +509,76 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {"A: Integer;|counters||m.s", "B: Integer;|counters||m.s", "P: TPoint;| ||m.s",
                   "R: record X: Byte; end;| ||m.s"}},
-        DeclCase{"UsesIsSkipped",
-                 "uses Classes, SysUtils;\nconst X = 1;",
+        DeclCase{
+            "UsesIsSkipped", "uses Classes, SysUtils;\nconst X = 1;", {}, {}, {"X = 1| ||m.s"}, {}},
+        DeclCase{"GenericTypes",
+                 "type TArray<T> = array of T;\n TIntList = specialize TFPGList<Integer>;\n"
+                 " generic TPair<TKey, TValue> = record Key: TKey; Value: TValue; end;\n"
+                 " TFunc<T> = reference to function(const A: T): T;",
+                 {"generic TPair<TKey, TValue> = record Key: TKey; Value: TValue; end;| ||is",
+                  "TArray<T> = array of T;| ||is",
+                  "TFunc<T> = reference to function(const A: T): T;| ||is",
+                  "TIntList = specialize TFPGList<Integer>;| ||is"},
                  {},
                  {},
-                 {"X = 1| ||m.s"},
-                 {}}));
+                 {}},
+        DeclCase{"RoutineDirectives",
+                 "procedure Foo; inline; deprecated 'use Bar';\nfunction Baz: Integer; "
+                 "experimental; inline;\ngeneric function Pick<T>(const A, B: T): T;",
+                 {},
+                 {"function Baz: Integer; experimental; inline;| ||ise",
+                  "generic function Pick<T>(const A, B: T): T;| ||ise",
+                  "procedure Foo; inline; deprecated 'use Bar';| ||ise"},
+                 {},
+                 {}},
+        // Values are joined as Pascal writes them.
+        DeclCase{"ConstantsAsWritten",
+                 "const Null = #0; CRLF = #13#10; Mixed = 'a'#0'b'#$0D;\n"
+                 " Proc: TProc = @SoundexProc; Empty: TSet = []; Low = -40; Minus = A - 1;\n"
+                 " Arr: TArray<Integer> = [1, 2]; Less = A < B; Range = -1..+1;",
+                 {},
+                 {},
+                 {"Arr: TArray<Integer> = [1, 2]| ||m.s", "CRLF = #13#10| ||m.s",
+                  "Empty: TSet = []| ||m.s", "Less = A < B| ||m.s", "Low = -40| ||m.s",
+                  "Minus = A - 1| ||m.s", "Mixed = 'a'#0'b'#$0D| ||m.s", "Null = #0| ||m.s",
+                  "Proc: TProc = @SoundexProc| ||m.s", "Range = -1..+1| ||m.s"},
+                 {}},
+        DeclCase{"DefaultsAsWritten",
+                 "procedure Fill(const S: TSet = []; C: Char = #9; N: Integer = -1; P: Pointer "
+                 "= @Fill);\ntype TRange = -1..1;",
+                 {"TRange = -1..1;| ||is"},
+                 {"procedure Fill(const S: TSet = []; C: Char = #9; N: Integer = -1; P: Pointer = "
+                  "@Fill);| ||ise"},
+                 {},
+                 {}},
+        DeclCase{"VariableDirectives",
+                 "var _Xdebug: cint; cvar; external;\n Lib: Integer; external 'libc' name 'lib';\n"
+                 " glFoo: procedure(A: Integer); extdecl;\n glBar: procedure; cdecl = nil;\n"
+                 " Next: Byte;",
+                 {},
+                 {},
+                 {},
+                 {"_Xdebug: cint; cvar; external;| ||m.s", "glBar: procedure; cdecl = nil;| ||m.s",
+                  "glFoo: procedure(A: Integer); extdecl;| ||m.s",
+                  "Lib: Integer; external 'libc' name 'lib';| ||m.s", "Next: Byte;| ||m.s"}},
+        // Operator overloads are read over, never taken for constants; a
+        // variable called Operator is still one.
+        DeclCase{"OperatorsAreSkipped",
+                 "const A = 1;\noperator := (const AText: string): TFoo;\n"
+                 "operator + (const AValues: TFoo; const AText: string) R: TFoo; inline;\n"
+                 "operator = (const A, B: TFoo): Boolean;\n"
+                 "function F: Integer;\nvar Operator: Integer;",
+                 {},
+                 {"function F: Integer;| ||ise"},
+                 {"A = 1| ||m.s"},
+                 {"Operator: Integer;| ||m.s"}},
+        DeclCase{"AttributesAreSkipped",
+                 "type\n [ComponentPlatforms(pidWin32)]\n TFoo = Integer;\n"
+                 "const [Ref] A = 1;\nvar [Volatile] V: Integer;",
+                 {"TFoo = Integer;| ||is"},
+                 {},
+                 {"A = 1| ||m.s"},
+                 {"V: Integer;| ||m.s"}}));
 
 TEST(UnitParser, BarInLiteralKeepsEntryWhole) {
     TUnitParser parser = Parse("const Sep = '||x||'; // split | here");
@@ -441,41 +620,146 @@ std::string Deep(int depth) {
 INSTANTIATE_TEST_SUITE_P(
     Errors, ErrorTable,
     ::testing::Values(
-        ErrorCase{"unit A;\ninterface\ntype\n  TFoo: Integer;\nimplementation\n",
-                  "bad.pas: Error in line 4: '=' expected in type declaration"},
-        ErrorCase{"unit A;\ninterface\ntype\n  TC = class of TFoo\n  X = 1;\nimplementation\n",
-                  "bad.pas: Error in line 5: ';' expected"},
-        ErrorCase{"unit A;\ninterface\ntype\n  TC = class(TA, TB;\nend;\nimplementation\n",
-                  "bad.pas: Error in line 4: ')' expected"},
-        ErrorCase{"unit A;\ninterface\n\nvar\n  X = 1;\nimplementation\n",
-                  "bad.pas: Error in line 5: ':' expected in var declaration"},
         ErrorCase{"unit A;\ninterface\nconst X = 1;\n",
                   "bad.pas: Error in line 3: Unexpected end of file"},
         ErrorCase{"unit A;\ninterface\ntype\n  T = class\n    procedure X;\n\n{ open\n",
                   "bad.pas: Error in line 7: Unexpected end of file"},
+        ErrorCase{"unit A;\ninterface\ntype\n  T = class\n    procedure X(A: Integer;\n",
+                  "bad.pas: Error in line 5: Unexpected end of file"},
         ErrorCase{"program P;\nbegin\nend.\n",
                   "bad.pas is not a Pascal unit.\r(Unit clause not found)"},
         ErrorCase{"unit A interface\n", "bad.pas is not a Pascal unit.\r(Unit clause invalid)"},
         ErrorCase{"unit A;\nimplementation\nend.\n",
-                  "bad.pas is not a Pascal unit.\r(\"interface\" not found)"},
-        ErrorCase{"unit A;\ninterface\ntype\n generic TList<T> = class end;\nimplementation\n",
-                  "bad.pas: Error in line 4: '=' expected in type declaration"}));
+                  "bad.pas is not a Pascal unit.\r(\"interface\" not found)"}));
+
+// A declaration that cannot be read to its end is read over, with one
+// warning that names its line; the rest of the unit is documented.
+struct SkipCase {
+    const char* name;
+    const char* source; // the interface part; its first line is line 5
+    Strings types;
+    Strings vars;
+    Strings warnings;
+};
+
+class SkipTable : public ::testing::TestWithParam<SkipCase> {};
+
+TEST_P(SkipTable, SkipsWithAWarningAndReadsOn) {
+    const auto& c = GetParam();
+    TUnitParser parser = Parse(std::string(c.source) + "\nprocedure After;\n");
+    EXPECT_EQ(Bars(parser.ListTypes), c.types);
+    EXPECT_EQ(Bars(parser.ListVars), c.vars);
+    EXPECT_EQ(Bars(parser.ListRoutines), (Strings{"procedure After;| ||ise"}));
+    EXPECT_EQ(parser.Warnings, c.warnings);
+}
+
+std::string Skipped(int line, const std::string& reason) {
+    return "sample.pas: Error in line " + std::to_string(line) + ": " + reason +
+           "; the declaration there was skipped.";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Skips, SkipTable,
+    ::testing::Values(
+        SkipCase{"TypeWithoutEquals",
+                 "type\n  TFoo: Integer;\n  TBar = Integer;",
+                 {"TBar = Integer;| ||is"},
+                 {},
+                 {Skipped(6, "'=' expected in type declaration")}},
+        SkipCase{"VariableWithoutColon",
+                 "var\n  X = 1;\n  Y: Integer;",
+                 {},
+                 {"Y: Integer;| ||m.s"},
+                 {Skipped(6, "':' expected in var declaration")}},
+        SkipCase{
+            "ForeignClass",
+            "type\n  TObjC = objcclass external (NSObject)\n    procedure foo; message 'foo';\n"
+            "  end;\n  TAfter = Byte;",
+            {"TAfter = Byte;| ||is"},
+            {},
+            {Skipped(6, "declaration not understood")}},
+        SkipCase{"PackedClass",
+                 "type\n  TPacked = packed class(TObject)\n    procedure Go;\n  end;\n"
+                 "  TAfter = Byte;",
+                 {"TAfter = Byte;| ||is"},
+                 {},
+                 {Skipped(6, "declaration not understood")}},
+        SkipCase{"UnclosedAncestors",
+                 "type\n  TC = class(TA, TB;\n  end;\n  TAfter = Byte;",
+                 {"TAfter = Byte;| ||is"},
+                 {},
+                 {Skipped(6, "')' expected")}},
+        // A line cut short in a branch that is never compiled.
+        SkipCase{"ParametersNeverClosed",
+                 "type\n  TI = interface\n    function Bind(A: Integer; O\n"
+                 "    function Next: Integer;\n  end;\n  TAfter = Byte;",
+                 {"TAfter = Byte;| ||is"},
+                 {},
+                 {Skipped(6, "')' expected")}},
+        SkipCase{"TwoInARow",
+                 "type\n  TA: Byte;\n  TB: Byte;\nvar\n  V: TB;",
+                 {},
+                 {"V: TB;| ||m.s"},
+                 {Skipped(6, "'=' expected in type declaration"),
+                  Skipped(7, "'=' expected in type declaration")}}));
 
 TEST(UnitParser, DeepNestingIsBoundedAndReported) {
     TUnitParser parser;
     EXPECT_NO_THROW(parser.ParseText(Deep(TUnitParser::MaxNesting), "deep.pas"));
-    try {
-        parser.ParseText(Deep(100000), "deep.pas");
-        FAIL() << "no error";
-    } catch (const EParseError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "deep.pas: Error in line 3: declaration nested too deeply");
-    }
+    EXPECT_EQ(parser.ListTypes.size(), 1u);
+    EXPECT_TRUE(parser.Warnings.empty());
+    // Deeper than the collectors follow: read over, with its warning.
+    parser.ParseText(Deep(100000), "deep.pas");
+    EXPECT_TRUE(parser.Empty());
+    EXPECT_EQ(parser.Warnings,
+              (Strings{"deep.pas: Error in line 3: declaration nested too deeply; the "
+                       "declaration there was skipped."}));
     std::string records = "unit D;\ninterface\ntype T = class(TButton)\nprivate\n F: ";
     for (int i = 0; i < 50000; ++i)
         records += "record a: ";
     records += "Byte;\n";
     EXPECT_THROW(parser.ParseText(records, "deep.pas"), EParseError);
+}
+
+// The unit clause may name the unit with dots and carry hints; a "unit" in
+// text that a directive leaves out does not begin one.
+TEST(UnitParser, UnitClauses) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"unit Generics.Collections;", "Generics.Collections"},
+        {"unit Rtti experimental;", "Rtti"},
+        {"unit Old deprecated 'use New';", "Old"},
+        {"unit XMLCfg deprecated;", "XMLCfg"},
+        {"unit Win platform library;", "Win"},
+        {"{$IFDEF INCLUDED}\nThis unit must not be included.\n{$ENDIF}\nunit Real;", "Real"},
+    };
+    for (const auto& [clause, name] : cases) {
+        TUnitParser parser;
+        parser.ParseText(std::string(clause) + "\ninterface\nconst A = 1;\nimplementation\nend.\n",
+                         "u.pas");
+        EXPECT_EQ(parser.UnitName, name) << clause;
+        EXPECT_EQ(parser.ListConsts.size(), 1u) << clause;
+    }
+}
+
+// A directive is never a description, nor part of one; a comment after a
+// blank line heads what follows and describes nothing before it.
+TEST(UnitParser, DirectivesAndHeadingCommentsAreNoDescriptions) {
+    TUnitParser parser = Parse("const\n  Debug = True;\n{$endif}\n"
+                               "  Trace = False; // traces\n  {$I exprstrs.inc}\n"
+                               "  Level = 3;\n  (*$IFDEF X*) // the level\n\n"
+                               "type\n  TOpts = set of TOpt;\n\n  { TCustomIniFile }\n\n"
+                               "  TCustomIniFile = class(TObject)\n  public\n"
+                               "    procedure WriteDouble;\n{$ifndef FPC}\n"
+                               "    procedure WriteFloat; // writes\n\n    // Reads\n"
+                               "    procedure ReadFloat;\n  end;\n");
+    EXPECT_EQ(Bars(parser.ListConsts), (Strings{"Debug = True| ||m.s", "Level = 3|the level||m.s",
+                                                "Trace = False|traces||m.s"}));
+    EXPECT_EQ(Bars(parser.ListTypes), (Strings{"TOpts = set of TOpt;| ||is"}));
+    ASSERT_EQ(parser.ParseObjects.size(), 1u);
+    EXPECT_EQ(
+        Bars(parser.ParseObjects[0]->Methods),
+        (Strings{"procedure ReadFloat;| ||public||kmise", "procedure WriteDouble;| ||public||kmise",
+                 "procedure WriteFloat;|writes||public||kmise"}));
 }
 
 TEST(UnitParser, ParsesAgainFromScratch) {
@@ -520,15 +804,75 @@ TEST(UnitParserFiles, Fptimer) {
               std::string::npos);
 }
 
-TEST(UnitParserFiles, GenericsUnitAndProgramFailCleanly) {
+TEST(UnitParserFiles, GenericsUnitIsReadAndProgramIsRefused) {
     TUnitParser parser;
-    EXPECT_THROW(parser.ParseFile(DataFile("gstack.pp")), EParseError);
+    parser.ParseFile(DataFile("gstack.pp"));
+    ASSERT_EQ(parser.ParseObjects.size(), 1u);
+    EXPECT_EQ(parser.ParseObjects[0]->Declaration, "generic TStack<T> = class");
+    EXPECT_EQ(parser.ParseObjects[0]->Methods.size(), 8u);
+    EXPECT_TRUE(parser.Warnings.empty());
     try {
         parser.ParseFile(DataFile("debugtest.pp"));
         FAIL();
     } catch (const EParseError& e) {
         EXPECT_EQ(std::string(e.what()),
                   DataFile("debugtest.pp") + " is not a Pascal unit.\r(Unit clause not found)");
+    }
+}
+
+// Our own units of later syntax, one in each style, read whole.
+TEST(UnitParserFiles, LaterSyntaxUnits) {
+    struct Case {
+        const char* file;
+        const char* unitName;
+        Strings headings;
+        std::vector<std::string> lines; // in the parse listing
+    };
+    const Case cases[] = {
+        {"kettle.fpc.pp",
+         "Kettle.Fpc",
+         {"generic TKettleList<T> = class(TObject)",
+          "TStreamKettleHelper = class helper for TStream", "TKettle = class(TComponent)"},
+         {"  property class property DefaultLevel: Integer;| ||public||rw||kmise\n",
+          "  method procedure Boil; virtual; deprecated 'use Heat';| ||protected||k..se\n",
+          "  property property Litres: Integer default 5;| ||published||rw||kmise\n",
+          "type TKettleNames = specialize TKettleList<string>;| ||is\n",
+          "const KettleBreak = #13#10| ||m.s\n", "const KettleNoSteps = []| ||m.s\n",
+          "var KettleDebug: LongInt; cvar; external;| ||m.s\n"}},
+        {"teapot.delphi.pas",
+         "Teapot.Delphi",
+         {"PourAttribute = class(TCustomAttribute)", "TTeapot<T: class> = class(TComponent)",
+          "TTeaHelper = record helper for Integer", "TTeaList = class(TList)"},
+         {"  method function Brew<TTea>(const ATea: TTea): Integer;| ||public||kmise\n",
+          "  method class function Default: TTeapot<T>; static;| ||public||kmise\n",
+          "  property property Items[Index: Integer]: Pointer; default;| ||public||r.||kmise\n",
+          "type TPotArray<T> = array of T;| ||is\n",
+          "routine procedure Steep(const ALeaves: TPotArray<string>; ASeconds: Integer = -1);| "
+          "||ise\n",
+          "const TeaNull: Char = #0| ||m.s\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TUnitParser parser;
+        parser.ParseFile(DataFile(c.file));
+        EXPECT_EQ(parser.UnitName, c.unitName);
+        EXPECT_TRUE(parser.Warnings.empty());
+        Strings headings;
+        for (const auto& object : parser.ParseObjects)
+            headings.push_back(object->Declaration);
+        EXPECT_EQ(headings, c.headings);
+        const std::string dump = DumpParse(parser);
+        for (const std::string& line : c.lines)
+            EXPECT_NE(dump.find(line), std::string::npos) << line << dump;
+        // No operator overload is taken for a constant, variable or routine.
+        std::istringstream lines(dump);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("const ", 0) != 0 && line.rfind("var ", 0) != 0 &&
+                line.rfind("routine ", 0) != 0)
+                continue;
+            for (const char* word : {"AText", "AValues", "perator"})
+                EXPECT_EQ(line.find(word), std::string::npos) << line;
+        }
     }
 }
 

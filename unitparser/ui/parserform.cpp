@@ -375,8 +375,15 @@ void TParserForm::ShowModel() {
     const TParserPage pageOrder[] = {TParserPage::Classes, TParserPage::Types,
                                      TParserPage::Routines, TParserPage::Constants,
                                      TParserPage::Variables};
-    for (int i = 0; i < 5; ++i)
-        pages_->setTabVisible(i, model_.PageVisible(pageOrder[i]));
+    // Only tabs whose visibility changes are touched: while the dialog is
+    // hidden, Qt's tab bar forgets a pending re-layout when asked to show a
+    // tab that already shows, and a tab shown again for this unit would
+    // stay without room (no way to click it).
+    for (int i = 0; i < 5; ++i) {
+        const bool visible = model_.PageVisible(pageOrder[i]);
+        if (pages_->isTabVisible(i) != visible)
+            pages_->setTabVisible(i, visible);
+    }
     pages_->setCurrentIndex(static_cast<int>(model_.FirstVisiblePage()));
     checkComment_->setChecked(model_.UseComments);
     updating_ = false;

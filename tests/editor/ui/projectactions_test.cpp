@@ -18,6 +18,7 @@
 #include "components/applocation.h"
 #include "components/ui/messenger_support.h"
 #include "components/ui/richeredit.h"
+#include "editor/projecthost_support.h"
 #include "editor/topiceditor.h"
 #include "editor/ui/dialogs/formoptions.h"
 #include "editor/ui/errorlogpanel.h"
@@ -140,11 +141,12 @@ TEST_F(ProjectActionsTest, DelphiUnitGeneratesTheChosenTopicsAtTheNextThousand) 
     EXPECT_EQ(project.TopicsByNumber().size(), topicsBefore);
     EXPECT_FALSE(form->Context().Session().Modified());
 
-    unit = BW_TEST_DATA "/unitparser/gstack.pp";
+    unit = (folder / "cut.pas").string();
+    std::ofstream(unit)
+        << "unit Cut;\ninterface\ntype\n  T = class\n    procedure Go(A: Integer;\n";
     command->trigger();
     EXPECT_EQ(messenger.Texts(components::TScriptedMessenger::TRecord::Message),
-              (std::vector<std::string>{BW_TEST_DATA "/unitparser/gstack.pp: Error in line 22: "
-                                                     "'=' expected in type declaration"}));
+              (std::vector<std::string>{unit + ": Error in line 5: Unexpected end of file"}));
     EXPECT_EQ(project.TopicsByNumber().size(), topicsBefore);
     EXPECT_FALSE(form->Context().Session().Modified());
 
@@ -178,6 +180,64 @@ TEST_F(ProjectActionsTest, DelphiUnitGeneratesTheChosenTopicsAtTheNextThousand) 
     // "Parsing unit..." and the hour-glass are gone again.
     EXPECT_FALSE(form->findChild<QWidget*>("ProgressPanel")->isVisible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// Stands in for the HTML Help compiler: the pictures are looked for before
+// it runs.
+class TWritingHtmlHelpCompiler : public helpproject::IHtmlHelpCompiler {
+public:
+    void Compile(const helpproject::TBrindlewovenProject&, helpproject::TBuildRecord& build,
+                 const helpproject::TCompilerPaths&, helpproject::IProgramRunner&) override {
+        platform::WriteFileAtomic(build.ChmFileName, "a compiled help file");
+    }
+};
+
+// Component help made with the source-unit command finds its member-list
+// pictures beside the built program: a make of it misses none.
+TEST_F(ProjectActionsTest, ComponentHelpFindsItsPicturesBesideTheProgram) {
+    const fs::path program = fs::path(BW_BINARY_DIR) / "apps" / "Brindle";
+    if (!fs::exists(program / "Brindle"))
+        GTEST_SKIP() << "the program is not built";
+    form->ProjectActions().SetProgramFolder(program.string() + "/");
+    form->Actions().Action("ActionProjectNew")->trigger();
+    // Each of the three pictures: a public property, a key member, a
+    // protected one.
+    const fs::path unit = folder / "gauges.pas";
+    std::ofstream(unit) << "unit Gauges;\ninterface\ntype\n  TGauge = class(TGraphicControl)\n"
+                           "  protected\n    procedure Paint; override;\n  public\n"
+                           "    property Ratio: Double read FRatio;\n  published\n"
+                           "    property Value: Integer read FValue write FValue;\n  end;\n"
+                           "implementation\nend.\n";
+    form->ProjectActions().SetFileDialog([&](const editor::TFileDialogSpec&, bool save) {
+        return std::optional<std::string>((save ? folder / "component.bwv" : unit).string());
+    });
+    AnswerNext<unitparser::ui::TParserForm>([](unitparser::ui::TParserForm& dialog) {
+        // A protected member is listed only when the person asks for it.
+        dialog.Model().SelectMember(unitparser::TMemberKind::Method, 0);
+        dialog.Model().SetMemberOption(unitparser::TEntryOption::Mention, true);
+        dialog.OkBtn()->click();
+    });
+    form->Actions().Action("ActionProjectDelphiUnit")->trigger();
+    helpproject::TBrindlewovenProject& project = form->Context().Project();
+    for (const char* picture : {"runtime.bmp", "key.bmp", "protect.bmp"}) {
+        bool used = false;
+        for (const auto& topic : project.Topics())
+            for (const std::string& line : topic->Text)
+                used = used || line.find(std::string("bmct ") + picture) != std::string::npos;
+        EXPECT_TRUE(used) << picture;
+    }
+
+    TWritingHtmlHelpCompiler compiler;
+    projecttest::TRecordingViewer viewer;
+    form->ProjectActions().Make().SetHtmlHelpCompiler(&compiler);
+    form->ProjectActions().Make().SetViewer(&viewer);
+    project.Compiler = helpproject::THelpCompiler::HtmlHelp;
+    form->Context().CompilerPaths().HCHTMLSel = "/bin/sh"; // exists; never run
+    form->Actions().Action("ActionProjectMake")->trigger();
+    EXPECT_TRUE(fs::exists(folder / "component.chm"));
+    EXPECT_EQ(form->ProjectActions().Make().LastBuild().Report.MissingImages,
+              std::vector<std::string>{});
+    EXPECT_FALSE(form->MemoHCError()->toPlainText().contains("MISSING IMAGES"));
 }
 
 } // namespace

@@ -300,6 +300,28 @@ TEST(MarkupHtml, LinkFileCodes) {
     EXPECT_EQ(html, "no hotspot .");
 }
 
+// A keyword of the library help has no page to go to in HTML: the code
+// goes, its hotspot stays as plain text, and nothing is reported.
+TEST(MarkupHtml, LinkDelphiCodes) {
+    TBrindlewovenProject p;
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"\t<STRIKE>Destroy</STRIKE><FONT COLOR=\"#800000\">{linkDelphi=Destroy_Method}</FONT>"
+         "\r\n",
+         "\tDestroy<FONT COLOR=\"#800000\"></FONT>\r\n"},
+        {"<U>Tag</U>{LINKDELPHI=Tag_Property} and <STRIKE>Go</STRIKE>{linkID=20}",
+         "Tag and <STRIKE>Go</STRIKE>{linkID=20}"},
+        // The code inside its hotspot's format: the hotspot ends at the code.
+        {"<STRIKE>Name{linkDelphi=Name_Property} after</STRIKE>", "Name after"},
+        {"no hotspot {linkDelphi=Align_Property}.", "no hotspot ."},
+        {"unclosed {linkDelphi=Align", "unclosed "},
+    };
+    for (const auto& [in, expected] : cases) {
+        std::string html = in;
+        helpproject::ConvertLinkDelphiCodes(p, html);
+        EXPECT_EQ(html, expected) << in;
+    }
+}
+
 TEST(MarkupHtml, ButtonCodes) {
     struct TCase {
         std::string html;

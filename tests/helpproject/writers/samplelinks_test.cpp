@@ -71,9 +71,10 @@ void CheckPages(const fs::path& folder) {
                 << popup;
         EXPECT_EQ(page.find("function popuplink") != std::string::npos, !expected.popups.empty());
         EXPECT_EQ(page.find("{linkID="), std::string::npos);
-        // Only a link into the library help, which HTML has no form for,
-        // keeps its hotspot tags.
-        EXPECT_EQ(Count(page, "<STRIKE>"), Count(page, "</STRIKE>{linkDelphi="));
+        // A link into the library help, which HTML has no form for, is
+        // plain text: neither its code nor its hotspot tags are left.
+        EXPECT_EQ(page.find("{linkDelphi="), std::string::npos);
+        EXPECT_EQ(Count(page, "<STRIKE>"), 0u);
     }
 }
 
@@ -108,7 +109,8 @@ TEST(SampleLinks, HtmlManualJumpsWithinThePage) {
             for (const std::string& target : list)
                 EXPECT_NE(manual.find("<A HREF=\"#" + target + "\">"), std::string::npos) << target;
     EXPECT_EQ(manual.find("javascript:"), std::string::npos);
-    EXPECT_EQ(Count(manual, "<STRIKE>"), Count(manual, "</STRIKE>{linkDelphi="));
+    EXPECT_EQ(manual.find("{linkDelphi="), std::string::npos);
+    EXPECT_EQ(Count(manual, "<STRIKE>"), 0u);
 }
 
 } // namespace

@@ -1,10 +1,11 @@
-// bwtool pascal-topics UNIT.pas FIRST [--save OUT.bwv]: generates the
-// component-help topics of a unit (with the parser's default choices) into a
-// new, empty project, adds the bitmap folders as the program does (this
-// tool's own folder, where the member-list pictures ship, then the classes'
-// bitmap folders), and prints the first topic number created, then the
-// project's listing as `bwtool dump` prints a project file; --save also
-// writes the project.
+// bwtool pascal-topics UNIT.pas FIRST [--save OUT.bwv] [--program-folder DIR]:
+// generates the component-help topics of a unit (with the parser's default
+// choices) into a new, empty project, adds the bitmap folders as the program
+// does (the program's own folder, where the member-list pictures ship: this
+// tool's folder, or DIR standing for the program's; then the classes' bitmap
+// folders), and prints the first topic number created, then the project's
+// listing as `bwtool dump` prints a project file; --save also writes the
+// project.
 #include "bwtool.h"
 #include "components/applocation.h"
 #include "components/scriptedmessenger.h"
@@ -23,10 +24,25 @@ void Print(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
+constexpr const char* kUsage =
+    "usage: bwtool pascal-topics UNIT.pas FIRST [--save OUT.bwv] [--program-folder DIR]\n";
+
 int RunPascalTopics(const std::vector<std::string>& args) {
-    if (args.size() != 2 && !(args.size() == 4 && args[2] == "--save")) {
-        std::fprintf(stderr, "usage: bwtool pascal-topics UNIT.pas FIRST [--save OUT.bwv]\n");
+    if (args.size() < 2 || args.size() % 2 != 0) {
+        std::fputs(kUsage, stderr);
         return 2;
+    }
+    std::string saveAs;
+    std::string programFolder = components::AppLocation().AppFolder;
+    for (std::size_t i = 2; i < args.size(); i += 2) {
+        if (args[i] == "--save") {
+            saveAs = args[i + 1];
+        } else if (args[i] == "--program-folder") {
+            programFolder = args[i + 1];
+        } else {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
     }
     std::int32_t first = 0;
     try {
@@ -46,25 +62,25 @@ int RunPascalTopics(const std::vector<std::string>& args) {
         components::TScriptedMessenger messenger(&std::cerr);
         int result = unitparser::ParsePascalUnit(parser, args[0], first, sink, nullptr, &messenger);
         if (result > 0)
-            unitparser::AddGeneratedBitmapFolders(project.BitmapPaths, parser,
-                                                  components::AppLocation().AppFolder);
+            unitparser::AddGeneratedBitmapFolders(project.BitmapPaths, parser, programFolder);
         // The first topic number is not part of the project: it heads the
         // listing.
         Print("result " + std::to_string(result) + "\n");
         helpproject::TTextStyleList styles;
         Print(bwtool::DumpProject(project, styles));
-        if (args.size() == 4)
-            project.SaveToFile(args[3], &styles);
+        if (!saveAs.empty())
+            project.SaveToFile(saveAs, &styles);
         return 0;
     } catch (const components::EAbort&) {
         // The messenger has shown why.
         return 1;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        std::fprintf(stderr, "%s\n", components::WithLineFeeds(e.what()).c_str());
         return 1;
     }
 }
 
 } // namespace
 
-BW_COMMAND("pascal-topics", "UNIT.pas FIRST [--save OUT.bwv]", RunPascalTopics);
+BW_COMMAND("pascal-topics", "UNIT.pas FIRST [--save OUT.bwv] [--program-folder DIR]",
+           RunPascalTopics);

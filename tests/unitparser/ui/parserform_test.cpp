@@ -634,13 +634,13 @@ TEST_F(ParserFormTest, AUnitThatFailsToParseShowsNoDialogAndAddsNoTopic) {
     const std::size_t topicsBefore = project.TopicsByNumber().size();
     TProjectTopicSink sink(project, nullptr);
     components::TScriptedMessenger messenger;
+    const std::string cut = Write("cut.pas", "unit Cut;\ninterface\ntype\n  T = class\n"
+                                             "    procedure Go(A: Integer;\n");
     try {
-        form.ParsePascalUnit(BW_TEST_DATA "/unitparser/gstack.pp", 1000, sink, messenger);
+        form.ParsePascalUnit(cut, 1000, sink, messenger);
         ADD_FAILURE() << "parsed";
     } catch (const EParseError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  BW_TEST_DATA "/unitparser/gstack.pp: Error in line 22: "
-                               "'=' expected in type declaration");
+        EXPECT_EQ(std::string(error.what()), cut + ": Error in line 5: Unexpected end of file");
     }
     EXPECT_EQ(project.TopicsByNumber().size(), topicsBefore);
     EXPECT_TRUE(messenger.Records.empty());
@@ -662,7 +662,8 @@ TEST_F(ParserFormTest, StatusTextShowsWhileTheUnitIsRead) {
     EXPECT_EQ(texts.back(), "");
 
     texts.clear();
-    EXPECT_THROW(form.ParsePascalUnit(BW_TEST_DATA "/unitparser/gstack.pp", 1000, sink, messenger),
+    EXPECT_THROW(form.ParsePascalUnit(Write("cut.pas", "unit Cut; interface const A = 1;"), 1000,
+                                      sink, messenger),
                  EParseError);
     EXPECT_EQ(texts, (std::vector<std::string>{"Parsing unit...", ""}));
 }
@@ -684,4 +685,37 @@ TEST_F(ParserFormTest, AnEmptyUnitIsReportedInTheErrorBoxWithItsBummerButton) {
                  components::EAbort);
     EXPECT_EQ(message, "This unit seems to be quite empty.");
     EXPECT_EQ(buttons, (std::vector<std::string>{"Bummer"}));
+}
+
+// A page hidden for one unit (no routines there) shows again, with room on
+// the tab bar to be clicked, for the next unit that has entries for it; and
+// the other way round.
+TEST_F(ParserFormTest, APageHiddenForOneUnitShowsAgainForTheNext) {
+    helpproject::TBrindlewovenProject project;
+    TProjectTopicSink sink(project, nullptr);
+    components::TScriptedMessenger messenger;
+    const std::string withoutRoutines =
+        Write("a.pas", "unit A; interface type T = class(TButton) procedure X; end;\n"
+                       "TE = (a, b); const C = 1;\nimplementation end.");
+    const std::string withRoutines =
+        Write("b.pas", "unit B; interface type T = class(TButton) procedure X; end;\n"
+                       "TE = (a, b); procedure P; const C = 1;\nimplementation end.");
+    const std::vector<bool> without{true, true, false, true, false};
+    const std::vector<bool> with{true, true, true, true, false};
+    for (const auto& [unit, pages] :
+         {std::pair{withoutRoutines, without}, std::pair{withRoutines, with},
+          std::pair{withoutRoutines, without}}) {
+        SCOPED_TRACE(unit);
+        std::vector<bool> shown;
+        AnswerNext<TParserForm>([&](TParserForm& f) {
+            for (int i = 0; i < f.Pages()->count(); ++i) {
+                shown.push_back(f.Pages()->isTabVisible(i));
+                if (shown.back())
+                    ClickTab(f.Pages()->tabBar(), i);
+            }
+            Click(f.CancelBtn());
+        });
+        EXPECT_EQ(form.ParsePascalUnit(unit, 1000, sink, messenger), -1);
+        EXPECT_EQ(shown, pages);
+    }
 }
