@@ -1,10 +1,12 @@
 #include "unitparser/sourcereader.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <fstream>
 
+#include "platform/errors.h"
 #include "platform/fileio.h"
 #include "platform/textutil.h"
 
@@ -71,21 +73,19 @@ void TSourceReader::Open(std::string text) {
 }
 
 void TSourceReader::OpenFile(const std::string& fileName) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in)
-        throw EParseError("Cannot open file " + fileName);
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    if (size < 0)
-        throw EParseError("Cannot read file " + fileName);
-    if (static_cast<unsigned long long>(size) > MaxSourceSize)
+    struct stat status {};
+    if (::stat(fileName.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+        static_cast<unsigned long long>(status.st_size) > MaxSourceSize)
         throw EParseError(fileName + " is too large to be a Pascal unit: it has " +
-                          std::to_string(size) + " bytes; at most " +
+                          std::to_string(status.st_size) + " bytes; at most " +
                           platform::SizeLimitText(MaxSourceSize) + " can be read.");
-    in.seekg(0, std::ios::beg);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    if (size > 0 && !in.read(text.data(), size))
-        throw EParseError("Cannot read file " + fileName);
+    // Only a regular file is read: a FIFO or a device would never end.
+    std::string text;
+    try {
+        text = platform::ReadRegularFile(fileName, MaxSourceSize);
+    } catch (const platform::PlatformError& e) {
+        throw EParseError(e.what());
+    }
     Open(std::move(text));
 }
 

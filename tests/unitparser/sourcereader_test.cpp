@@ -1,6 +1,7 @@
 #include "unitparser/sourcereader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -57,8 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"abc\ndef", {"abc", "def"}}, TokenCase{"a(\nb)", {"a", "(", "b", ")"}}));
 
 // A unit larger than component help can be built from within 2 GB is
-// refused before it is read, its message saying the limit.
-TEST(SourceReader, RefusesAUnitOverTheSizeLimit) {
+// refused before it is read, its message saying the limit; a FIFO or a
+// folder is refused as what it is.
+TEST(SourceReader, RefusesAUnitOverTheSizeLimitOrNoRegularFile) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("bwunitsize" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
@@ -76,6 +78,18 @@ TEST(SourceReader, RefusesAUnitOverTheSizeLimit) {
     }
     std::filesystem::resize_file(file, TSourceReader::MaxSourceSize);
     EXPECT_NO_THROW(reader.OpenFile(file)); // at the limit it is read
+    // What is not a regular file is refused at once, never waited on.
+    const std::string fifo = (folder / "fifo.pas").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& odd : {fifo, folder.string()}) {
+        try {
+            reader.OpenFile(odd);
+            ADD_FAILURE() << odd << " read";
+        } catch (const EParseError& error) {
+            EXPECT_NE(std::string(error.what()).find("not a regular file"), std::string::npos)
+                << error.what();
+        }
+    }
     std::filesystem::remove_all(folder);
 }
 
