@@ -105,21 +105,22 @@ double SecondsToParse(const std::string& text) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Seconds for 20,000 and 200,000 declarations and their ratio: about 10
-// when parsing grows as n log n, about 100 when it grows as n^2.
+// Seconds for 15,000 and 150,000 declarations (4.4 MB, under the reader's
+// limit) and their ratio: about 10 when parsing grows as n log n, about 100
+// when it grows as n^2.
 void BM_ParseGeneratedDeclarations(benchmark::State& state) {
-    const std::string small = GeneratedUnit(20000);
-    const std::string large = GeneratedUnit(200000);
+    const std::string small = GeneratedUnit(15000);
+    const std::string large = GeneratedUnit(150000);
     double smallSeconds = 0, largeSeconds = 0;
     for (auto _ : state) {
         smallSeconds = SecondsToParse(small);
         largeSeconds = SecondsToParse(large);
         state.SetIterationTime(largeSeconds);
     }
-    state.counters["s_20000"] = smallSeconds;
-    state.counters["s_200000"] = largeSeconds;
+    state.counters["s_15000"] = smallSeconds;
+    state.counters["s_150000"] = largeSeconds;
     state.counters["ratio"] = smallSeconds > 0 ? largeSeconds / smallSeconds : 0;
-    state.SetLabel("200,000 declarations (time shown), 20,000 for the ratio");
+    state.SetLabel("150,000 declarations (time shown), 15,000 for the ratio");
 }
 
 // A unit of `count` five-line components, each with one property and one
