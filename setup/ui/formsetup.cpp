@@ -273,6 +273,7 @@ void TFormSetup::ShowPage(TWizardPage page) {
     case TWizardPage::Done:
         donePage_->Fill();
         pages_->setCurrentWidget(donePage_);
+        donePage_->DefaultButton()->setFocus();
         if (flow_->Done().closeAtOnce)
             QTimer::singleShot(0, this, &TFormSetup::BtnDoneClick);
         break;

@@ -46,6 +46,15 @@ void TPageDone::Fill() {
     btnRebootLater_->setVisible(d.reboot);
     btnDone_->setText(ToQString(d.doneCaption));
     btnDone_->setVisible(!d.reboot);
+    // Return takes the answer that changes nothing more: Done, or a restart
+    // later (never a restart nobody chose).
+    btnDone_->setDefault(!d.reboot);
+    btnRebootNow_->setDefault(false);
+    btnRebootLater_->setDefault(d.reboot);
+}
+
+QPushButton* TPageDone::DefaultButton() const {
+    return btnDone_->isDefault() ? btnDone_ : btnRebootLater_;
 }
 
 } // namespace setup::ui

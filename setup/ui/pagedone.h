@@ -17,6 +17,8 @@ public:
     explicit TPageDone(TWizardFlow& flow, QWidget* parent = nullptr);
 
     void Fill();
+    // The button Return presses on this page: Done, or "Restart later".
+    QPushButton* DefaultButton() const;
     QLabel* LabelDone() const { return labelDone_; }
     QPushButton* BtnDone() const { return btnDone_; }
     QPushButton* BtnRebootNow() const { return btnRebootNow_; }

@@ -304,7 +304,10 @@ TEST_F(FormSetupTest, ClickingThroughInstallsFilesLogAndLaunchers) {
     EXPECT_EQ(form.LabelDone()->text(), "Demo 1.0 has been installed.");
     EXPECT_EQ(form.BtnDone()->text(), "Done");
     EXPECT_TRUE(messenger_.Records.empty()) << "no question during a clean run";
-    Click(form.BtnDone());
+    // Done is the page's default and has the focus: Return ends the wizard.
+    EXPECT_TRUE(form.BtnDone()->isDefault());
+    ASSERT_EQ(form.focusWidget(), form.BtnDone());
+    QTest::keyClick(form.focusWidget(), Qt::Key_Return);
     QTest::qWait(20);
     EXPECT_EQ(closed.count(), 1);
     EXPECT_FALSE(form.isVisible());
