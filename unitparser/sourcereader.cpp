@@ -58,18 +58,10 @@ void TSourceReader::Open(std::string text) {
     if (text.size() > MaxSourceSize)
         throw EParseError("The unit is too large to be read.");
     source = std::move(text);
-    sourcePos = 0;
-    atEnd = false;
-    lineNo = 0;
-    curLine.clear();
-    token.clear();
-    commentText.clear();
-    blankLines = 0;
-    curChar = ' ';
+    st_ = TState{};
     // The first line is read at once and delivered without a leading blank.
     if (ReadLine())
-        lineNo = 1;
-    column = 1;
+        st_.lineNo = 1;
 }
 
 void TSourceReader::OpenFile(const std::string& fileName) {
@@ -90,91 +82,81 @@ void TSourceReader::OpenFile(const std::string& fileName) {
 }
 
 bool TSourceReader::ReadLine() {
-    if (sourcePos >= source.size())
+    if (st_.sourcePos >= source.size())
         return false;
-    lineStart = sourcePos;
-    std::size_t end = source.find_first_of("\r\n", sourcePos);
+    st_.lineStart = st_.sourcePos;
+    std::size_t end = source.find_first_of("\r\n", st_.sourcePos);
     if (end == std::string::npos) {
-        curLine.assign(source, sourcePos, std::string::npos);
-        sourcePos = source.size();
+        st_.lineLength = source.size() - st_.sourcePos;
+        st_.sourcePos = source.size();
     } else {
-        curLine.assign(source, sourcePos, end - sourcePos);
-        sourcePos = end + 1;
-        if (source[end] == '\r' && sourcePos < source.size() && source[sourcePos] == '\n')
-            ++sourcePos;
+        st_.lineLength = end - st_.sourcePos;
+        st_.sourcePos = end + 1;
+        if (source[end] == '\r' && st_.sourcePos < source.size() && source[st_.sourcePos] == '\n')
+            ++st_.sourcePos;
     }
     return true;
 }
 
 char TSourceReader::NextChar() {
-    if (column > static_cast<int>(curLine.size())) {
+    if (st_.column > static_cast<int>(st_.lineLength)) {
         for (;;) {
             if (!ReadLine()) {
                 // The end of the text counts as one last blank, so that a
                 // token standing at the very end still ends cleanly.
-                if (atEnd)
+                if (st_.atEnd)
                     throw EParseError("Unexpected end of file");
-                atEnd = true;
-                curLine.clear();
+                st_.atEnd = true;
+                st_.lineLength = 0;
                 break;
             }
-            ++lineNo;
-            if (std::all_of(curLine.begin(), curLine.end(), [](char c) {
+            ++st_.lineNo;
+            const std::string_view line = Line();
+            if (std::all_of(line.begin(), line.end(), [](char c) {
                     return ClassifyChar(static_cast<unsigned char>(c)) == TCharClass::Blank;
                 }))
-                ++blankLines;
-            if (!curLine.empty())
+                ++st_.blankLines;
+            if (!line.empty())
                 break;
         }
-        column = 0;
+        st_.column = 0;
     }
-    if (column < 1) {
-        curChar = ' ';
-        column = 1;
-        return curChar;
+    if (st_.column < 1) {
+        st_.curChar = ' ';
+        st_.column = 1;
+        return st_.curChar;
     }
-    curChar = curLine[static_cast<std::size_t>(column - 1)];
-    ++column;
-    return curChar;
-}
-
-TSourceReader::TState TSourceReader::Save() const {
-    return {sourcePos, atEnd,   lineNo, lineStart,   curLine.size(),
-            column,    curChar, token,  commentText, blankLines};
-}
-
-void TSourceReader::Restore(TState state) {
-    sourcePos = state.sourcePos;
-    atEnd = state.atEnd;
-    lineNo = state.lineNo;
-    lineStart = state.lineStart;
-    curLine.assign(source, state.lineStart, state.lineLength);
-    column = state.column;
-    curChar = state.curChar;
-    token = std::move(state.token);
-    commentText = std::move(state.commentText);
-    blankLines = state.blankLines;
+    st_.curChar = source[st_.lineStart + static_cast<std::size_t>(st_.column - 1)];
+    ++st_.column;
+    return st_.curChar;
 }
 
 char TSourceReader::NextOnLine() const {
-    for (std::size_t i = column > 0 ? static_cast<std::size_t>(column - 1) : 0; i < curLine.size();
-         ++i)
-        if (ClassifyChar(static_cast<unsigned char>(curLine[i])) != TCharClass::Blank)
-            return curLine[i];
+    const std::string_view line = Line();
+    for (std::size_t i = st_.column > 0 ? static_cast<std::size_t>(st_.column - 1) : 0;
+         i < line.size(); ++i)
+        if (ClassifyChar(static_cast<unsigned char>(line[i])) != TCharClass::Blank)
+            return line[i];
     return 0;
 }
 
 const std::string& TSourceReader::NextToken() {
+    std::string& token = st_.token;
+    std::string& commentText = st_.commentText;
+    const char& curChar = st_.curChar;
+    int& column = st_.column;
     commentText.clear();
     token.clear();
     // Blank lines counted up to here stand before the comments of this
     // token; one met later, outside a comment, ends the description.
-    long blankLinesBefore = blankLines;
+    long blankLinesBefore = st_.blankLines;
     bool headed = false;
     // A comment is kept unless it is a directive or a blank line stands
     // between it and the declaration before.
-    auto startComment = [&](bool directive) {
-        headed = headed || blankLines != blankLinesBefore;
+    // `blankLinesThen`: the count where the comment opened, since looking
+    // for a directive's "$" may read on into the lines after it.
+    auto startComment = [&](bool directive, long blankLinesThen) {
+        headed = headed || blankLinesThen != blankLinesBefore;
         const bool keep = !directive && !headed;
         if (keep && !commentText.empty())
             commentText += "\r\n";
@@ -197,21 +179,22 @@ const std::string& TSourceReader::NextToken() {
                 token = "/";
                 break;
             }
-            if (startComment(false) && column <= static_cast<int>(curLine.size()))
-                commentText.append(curLine, static_cast<std::size_t>(column - 1));
-            column = static_cast<int>(curLine.size()) + 1;
-            curChar = ' ';
-            blankLinesBefore = blankLines;
+            if (startComment(false, st_.blankLines) && column <= static_cast<int>(st_.lineLength))
+                commentText.append(Line().substr(static_cast<std::size_t>(column - 1)));
+            column = static_cast<int>(st_.lineLength) + 1;
+            st_.curChar = ' ';
+            blankLinesBefore = st_.blankLines;
             continue;
         }
         if (c == '{') {
+            const long blankLinesThen = st_.blankLines;
             NextChar();
-            const bool keep = startComment(curChar == '$');
+            const bool keep = startComment(curChar == '$', blankLinesThen);
             for (; curChar != '}'; NextChar())
                 if (keep)
                     commentText += curChar;
             NextChar();
-            blankLinesBefore = blankLines;
+            blankLinesBefore = st_.blankLines;
             continue;
         }
         if (c == '(') {
@@ -221,8 +204,9 @@ const std::string& TSourceReader::NextToken() {
                 token = "(";
                 break;
             }
+            const long blankLinesThen = st_.blankLines;
             NextChar();
-            const bool keep = startComment(curChar == '$');
+            const bool keep = startComment(curChar == '$', blankLinesThen);
             for (;;) {
                 if (curChar == '*') {
                     NextChar();
@@ -237,7 +221,7 @@ const std::string& TSourceReader::NextToken() {
                 NextChar();
             }
             NextChar();
-            blankLinesBefore = blankLines;
+            blankLinesBefore = st_.blankLines;
             continue;
         }
         if (c == '\'') {
@@ -310,11 +294,11 @@ std::string BuildDescription(std::string_view commentText) {
 }
 
 std::string TSourceReader::TakeDescription() const {
-    return BuildDescription(commentText);
+    return BuildDescription(st_.commentText);
 }
 
 EParseError TSourceReader::Error(std::string_view text) const {
-    return EParseError("Error in line " + std::to_string(lineNo) + ": " + std::string(text));
+    return EParseError("Error in line " + std::to_string(st_.lineNo) + ": " + std::string(text));
 }
 
 } // namespace unitparser

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace unitparser {
@@ -54,12 +55,12 @@ public:
     // single blank when there is none.
     std::string TakeDescription() const;
 
-    const std::string& Token() const { return token; }
-    const std::string& CommentText() const { return commentText; }
-    int LineNo() const { return lineNo; }
-    char CurChar() const { return curChar; }
+    const std::string& Token() const { return st_.token; }
+    const std::string& CommentText() const { return st_.commentText; }
+    int LineNo() const { return st_.lineNo; }
+    char CurChar() const { return st_.curChar; }
     // True once the end of the text has been met: nothing more can be read.
-    bool AtEnd() const { return atEnd; }
+    bool AtEnd() const { return st_.atEnd; }
 
     // Where the reader stands, to read ahead or to read a declaration again
     // from its start.
@@ -73,10 +74,11 @@ public:
         char curChar = ' ';
         std::string token;
         std::string commentText;
+        // Blank lines read so far (empty or holding only blanks and tabs).
         long blankLines = 0;
     };
-    TState Save() const;
-    void Restore(TState state);
+    TState Save() const { return st_; }
+    void Restore(TState state) { st_ = std::move(state); }
     // The next character on the current line that is not a blank, without
     // reading it; 0 at the end of the line.
     char NextOnLine() const;
@@ -86,21 +88,14 @@ public:
 
 private:
     bool ReadLine();
-    void StepBack() { --column; }
+    void StepBack() { --st_.column; }
+    // The current line, as a piece of the text.
+    std::string_view Line() const {
+        return std::string_view(source).substr(st_.lineStart, st_.lineLength);
+    }
 
     std::string source;
-    std::size_t sourcePos = 0;
-    bool atEnd = false;
-
-    int lineNo = 0;
-    std::string curLine;
-    std::size_t lineStart = 0;
-    int column = 1;
-    char curChar = ' ';
-    std::string token;
-    std::string commentText;
-    // Blank lines read so far (empty or holding only blanks and tabs).
-    long blankLines = 0;
+    TState st_;
 };
 
 // Builds the description of a declaration from raw comment text.

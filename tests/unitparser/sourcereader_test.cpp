@@ -170,22 +170,22 @@ TEST_P(DescriptionTable, BuiltFromCommentsBeforeToken) {
 
 INSTANTIATE_TEST_SUITE_P(
     Descriptions, DescriptionTable,
-    ::testing::Values(DescriptionCase{"", " "}, DescriptionCase{" // one\n{ two }", "one\r\ntwo"},
-                      DescriptionCase{" // a | b", "a / b"},
-                      DescriptionCase{" {  lots   of\tblanks\t\t here }", "lots of blanks here"},
-                      DescriptionCase{" (* first\n     second *)", "first second"},
-                      DescriptionCase{" //\n//\n", " "},
-                      DescriptionCase{" // one\n   // two\n", "one\r\ntwo"},
-                      // Directives are never descriptions, nor part of one.
-                      DescriptionCase{" {$ENDIF}", " "}, DescriptionCase{" (*$IFDEF X*)", " "},
-                      DescriptionCase{" {$I exprstrs.inc} // one\n{$ifndef FPC}\n// two",
-                                      "one\r\ntwo"},
-                      // A comment after a blank line heads what follows.
-                      DescriptionCase{"\n\n{ TCustomIniFile }", " "},
-                      DescriptionCase{" // one\n\n{ header }\n// more", "one"},
-                      DescriptionCase{" // one\n  \t \n// header", "one"},
-                      // A blank line inside a comment is part of it.
-                      DescriptionCase{" { one\n\n  two}\n// three", "one two\r\nthree"}));
+    ::testing::Values(
+        DescriptionCase{"", " "}, DescriptionCase{" // one\n{ two }", "one\r\ntwo"},
+        DescriptionCase{" // a | b", "a / b"},
+        DescriptionCase{" {  lots   of\tblanks\t\t here }", "lots of blanks here"},
+        DescriptionCase{" (* first\n     second *)", "first second"},
+        DescriptionCase{" //\n//\n", " "}, DescriptionCase{" // one\n   // two\n", "one\r\ntwo"},
+        // Directives are never descriptions, nor part of one.
+        DescriptionCase{" {$ENDIF}", " "}, DescriptionCase{" (*$IFDEF X*)", " "},
+        DescriptionCase{" {$I exprstrs.inc} // one\n{$ifndef FPC}\n// two", "one\r\ntwo"},
+        // A comment after a blank line heads what follows.
+        DescriptionCase{"\n\n{ TCustomIniFile }", " "},
+        DescriptionCase{" // one\n\n{ header }\n// more", "one"},
+        DescriptionCase{" // one\n  \t \n// header", "one"},
+        // A blank line inside a comment is part of it.
+        DescriptionCase{" { one\n\n  two}\n// three", "one two\r\nthree"},
+        DescriptionCase{" {\n\n  text }", "text"}, DescriptionCase{" (*\n\n  text *)", "text"}));
 
 TEST(SourceReader, RefusesUnreadableFile) {
     TSourceReader reader;
