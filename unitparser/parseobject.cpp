@@ -28,14 +28,9 @@ char Flag(bool on, char letter) {
     return on ? letter : '.';
 }
 
-bool IsWordChar(char c) {
-    TCharClass cls = ClassifyChar(static_cast<unsigned char>(c));
-    return cls == TCharClass::Letter || cls == TCharClass::Digit;
-}
-
 std::string LeadingWord(std::string_view text) {
     std::size_t n = 0;
-    while (n < text.size() && IsWordChar(text[n]))
+    while (n < text.size() && IsNameChar(text[n]))
         ++n;
     return std::string(text.substr(0, n));
 }
@@ -50,15 +45,6 @@ std::string_view AfterMarks(std::string_view text) {
             return text;
         text.remove_prefix(word.size() + 1);
     }
-}
-
-// The leading name and, when they follow it at once, the names of its
-// generic parameters.
-std::string NameWithParams(std::string_view text) {
-    std::string name = LeadingWord(text);
-    if (name.size() < text.size() && text[name.size()] == '<')
-        name += GenericParamNames(text.substr(name.size()));
-    return name;
 }
 
 std::string WordAfterBlank(std::string_view text, int skipBlanks) {
@@ -133,6 +119,13 @@ std::string TDeclEntry::Keyword() const {
     return LeadingWord(AfterMarks(declaration));
 }
 
+std::string NameWithParams(std::string_view text) {
+    std::string name = LeadingWord(text);
+    if (name.size() < text.size() && text[name.size()] == '<')
+        name += GenericParamNames(text.substr(name.size()));
+    return name;
+}
+
 std::string GenericParamNames(std::string_view params) {
     std::string names = "<";
     int depth = 0;
@@ -153,7 +146,7 @@ std::string GenericParamNames(std::string_view params) {
         } else if (c == ';' || (c == ',' && !inConstraint)) {
             inConstraint = false;
             names += ", ";
-        } else if (!inConstraint && IsWordChar(c)) {
+        } else if (!inConstraint && IsNameChar(c)) {
             names += c;
         }
     }

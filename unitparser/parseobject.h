@@ -73,6 +73,9 @@ TDeclEntry MakeDeclEntry(TDeclListKind list, std::string declaration, std::strin
 // The names of a generic parameter list as a name shows them: "<T: class>"
 // gives "<T>", "<TKey; TData: TObject>" gives "<TKey, TData>".
 std::string GenericParamNames(std::string_view params);
+// The leading name and, when they follow it at once, the names of its
+// generic parameters: "TList<T: class>" gives "TList<T>".
+std::string NameWithParams(std::string_view text);
 
 // Kind of a class-like type, by its number as the dialog shows it.
 enum class TObjectKind { Exception = 0, Class = 1, Interface = 2, Component = 3, Form = 4 };

@@ -46,6 +46,11 @@ TCharClass ClassifyChar(unsigned char c) {
     return CharClasses[c];
 }
 
+bool IsNameChar(char c) {
+    const TCharClass cls = ClassifyChar(static_cast<unsigned char>(c));
+    return cls == TCharClass::Letter || cls == TCharClass::Digit;
+}
+
 std::string LowerAscii(std::string_view text) {
     std::string result(text);
     for (char& c : result)

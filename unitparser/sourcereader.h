@@ -23,6 +23,8 @@ public:
 // dependent) classification.
 enum class TCharClass : std::uint8_t { Symbol, Blank, Letter, Digit };
 TCharClass ClassifyChar(unsigned char c);
+// A letter, a digit or "_": what names are made of.
+bool IsNameChar(char c);
 
 // ASCII lower case: keywords are ASCII, identifiers keep their own case.
 std::string LowerAscii(std::string_view text);

@@ -553,10 +553,24 @@ void TWriter::DeclTopic(const TDeclEntry& entry) {
         AddExampleTopic(m + 2, title);
 }
 
-// Runs EndGeneration however generation ends.
+// Runs EndGeneration however generation ends: on the way out of a failed
+// run too, where what went wrong is already on its way and a second
+// failure (the sink adding what was written) must not end the program.
 struct TGenerationScope {
     TParsedTopicSink& sink;
-    ~TGenerationScope() { sink.EndGeneration(); }
+    bool ended = false;
+    void End() {
+        ended = true;
+        sink.EndGeneration();
+    }
+    ~TGenerationScope() {
+        if (ended)
+            return;
+        try {
+            sink.EndGeneration();
+        } catch (...) {
+        }
+    }
 };
 
 // The parser dialog's error box, with its one button.
@@ -595,6 +609,7 @@ void GenerateTopics(const TUnitParser& parser, std::int32_t first, TParsedTopicS
         messenger->SetProgress(1);
     TGenerationScope scope{sink};
     TWriter(parser, first, sink, options, messenger).Run();
+    scope.End();
 }
 
 int ParsePascalUnit(TUnitParser& parser, const std::string& fileName, std::int32_t first,

@@ -24,11 +24,6 @@ template <std::size_t N> bool OneOf(std::string_view word, const std::string_vie
     return false;
 }
 
-bool IsNameChar(char c) {
-    const TCharClass cls = ClassifyChar(static_cast<unsigned char>(c));
-    return cls == TCharClass::Letter || cls == TCharClass::Digit;
-}
-
 // The text ends in a character code such as "#13" or "#$0D".
 bool EndsWithCharCode(std::string_view text) {
     std::size_t start = text.size();
@@ -316,13 +311,12 @@ void TUnitParser::AddDecl(std::vector<TDeclEntry>& list, TDeclListKind kind, std
 // ---------------------------------------------------------------- skipping
 
 TUnitParser::TMark TUnitParser::Mark() const {
-    return {reader.Save(),       implementationReached, ParseObjects.size(), ListTypes.size(),
-            ListRoutines.size(), ListConsts.size(),     ListVars.size()};
+    return {reader.Save(),       ParseObjects.size(), ListTypes.size(),
+            ListRoutines.size(), ListConsts.size(),   ListVars.size()};
 }
 
 void TUnitParser::Restore(TMark mark) {
     reader.Restore(std::move(mark.reader));
-    implementationReached = mark.implementationReached;
     ParseObjects.resize(mark.objects);
     ListTypes.resize(mark.types);
     ListRoutines.resize(mark.routines);
@@ -786,10 +780,7 @@ void TUnitParser::ParseClassDecl(const std::string& prefix, const std::string& t
     auto object = std::make_unique<TParseObject>();
     // The name shows the parameters without their constraints, which the
     // heading keeps.
-    const std::size_t params = typeName.find('<');
-    object->Name = params == std::string::npos
-                       ? typeName
-                       : typeName.substr(0, params) + GenericParamNames(typeName.substr(params));
+    object->Name = NameWithParams(typeName);
     object->Declaration = heading;
     std::string lowerPlain = LowerAscii(plain);
     if (kindWord == "interface" || kindWord == "dispinterface")

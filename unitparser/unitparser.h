@@ -91,7 +91,6 @@ private:
     void SkipUnreadable();
     struct TMark {
         TSourceReader::TState reader;
-        bool implementationReached = false;
         std::size_t objects = 0, types = 0, routines = 0, consts = 0, vars = 0;
     };
     TMark Mark() const;
