@@ -233,16 +233,11 @@ void TUnitParser::ParseInterface() {
             while (!IsSectionKeyword(Lower()));
         } else if (lower == "type") {
             ParseTypeSection();
-        } else if (lower == "procedure") {
-            ReadOrSkip([this] { ParseProcedureHeading(); });
-        } else if (lower == "function") {
-            ReadOrSkip([this] { ParseFunctionHeading(); });
+        } else if (lower == "procedure" || lower == "function") {
+            ReadOrSkip([this] { ParseRoutineHeading({}); });
         } else if (lower == "generic" && OneOf(PeekLower(), {"procedure", "function"})) {
             NextToken();
-            if (Lower() == "procedure")
-                ReadOrSkip([this] { ParseProcedureHeading("generic "); });
-            else
-                ReadOrSkip([this] { ParseFunctionHeading("generic "); });
+            ReadOrSkip([this] { ParseRoutineHeading("generic "); });
         } else if (lower == "operator" && AtOperatorDeclaration()) {
             SkipOperatorDeclaration();
         } else if (lower == "const" || lower == "resourcestring") {
@@ -648,16 +643,19 @@ bool TUnitParser::AtMacroDirective() {
     return PeekLower() == ";";
 }
 
-void TUnitParser::ReadRoutineDirectives(std::string& text, bool allowOf) {
+bool TUnitParser::ReadDirectives(std::string& text, bool method, bool allowOf) {
+    bool key = true;
     for (;;) {
         std::string lower = Lower();
-        if (OneOf(lower, kRoutineDirectives)) {
+        if (method ? OneOf(lower, kMethodDirectives) : OneOf(lower, kRoutineDirectives)) {
+            if (lower == "override")
+                key = false;
             AppendDirective(text);
         } else if (allowOf && lower == "of") {
             text += " of " + NextToken() + ";";
             if (NextToken() == ";")
                 NextToken();
-        } else if (lower == "message") {
+        } else if (lower == "message" || (method && lower == "dispid")) {
             text += " " + Token();
             while (NextInside() != ";")
                 text += " " + Token();
@@ -668,7 +666,7 @@ void TUnitParser::ReadRoutineDirectives(std::string& text, bool allowOf) {
         } else if (AtMacroDirective()) {
             AppendDirective(text);
         } else {
-            break;
+            return key;
         }
     }
 }
@@ -701,7 +699,7 @@ void TUnitParser::ParseProcedureType(std::string text) {
             text += ";";
         }
     }
-    ReadRoutineDirectives(text, true);
+    ReadDirectives(text, false, true);
     AddDecl(ListTypes, TDeclListKind::Types, std::move(text));
 }
 
@@ -734,7 +732,7 @@ void TUnitParser::ParseFunctionType(std::string text) {
     if (!hasParams)
         text += " :";
     ReadResultType(text);
-    ReadRoutineDirectives(text, false);
+    ReadDirectives(text, false, false);
     AddDecl(ListTypes, TDeclListKind::Types, std::move(text));
 }
 
@@ -1106,29 +1104,9 @@ void TUnitParser::ParseMethod(TParseObject& object, TVisibility visibility,
     } else {
         text += hasParams ? ");" : ";";
     }
-    bool key = true;
     if (Token() == ";")
         NextToken();
-    for (;;) {
-        std::string lower = Lower();
-        if (OneOf(lower, kMethodDirectives)) {
-            if (lower == "override")
-                key = false;
-            AppendDirective(text);
-        } else if (lower == "message" || lower == "dispid") {
-            text += " " + Token();
-            while (NextInside() != ";")
-                text += " " + Token();
-            text += ";";
-            NextToken();
-        } else if (Token() == ";") {
-            NextToken();
-        } else if (AtMacroDirective()) {
-            AppendDirective(text);
-        } else {
-            break;
-        }
-    }
+    const bool key = ReadDirectives(text, true, false);
     TMemberEntry entry;
     entry.declaration = std::move(text);
     entry.visibility = visibility;
@@ -1139,38 +1117,23 @@ void TUnitParser::ParseMethod(TParseObject& object, TVisibility visibility,
 
 // ---------------------------------------------------------------- routines
 
-void TUnitParser::ParseProcedureHeading(const std::string& prefix) {
-    std::string text = prefix + "procedure " + NextToken();
+void TUnitParser::ParseRoutineHeading(const std::string& prefix) {
+    const bool isFunction = Lower() == "function";
+    std::string text = prefix + (isFunction ? "function " : "procedure ") + NextToken();
     if (NextToken() == "<")
         text += ReadGenericParams();
     if (Token() == "(") {
         text += "(";
         NextToken();
         CollectParamsFrom(text);
-        text += ");";
+        text += isFunction ? "):" : ");";
         NextToken();
     } else {
-        text += ";";
+        text += isFunction ? ":" : ";";
     }
-    ReadRoutineDirectives(text, false);
-    AddDecl(ListRoutines, TDeclListKind::Routines, std::move(text));
-}
-
-void TUnitParser::ParseFunctionHeading(const std::string& prefix) {
-    std::string text = prefix + "function " + NextToken();
-    if (NextToken() == "<")
-        text += ReadGenericParams();
-    if (Token() == "(") {
-        text += "(";
-        NextToken();
-        CollectParamsFrom(text);
-        text += "):";
-        NextToken();
-    } else {
-        text += ":";
-    }
-    ReadResultType(text);
-    ReadRoutineDirectives(text, false);
+    if (isFunction)
+        ReadResultType(text);
+    ReadDirectives(text, false, false);
     AddDecl(ListRoutines, TDeclListKind::Routines, std::move(text));
 }
 

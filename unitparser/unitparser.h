@@ -73,8 +73,8 @@ private:
     void ParseMethod(TParseObject& object, TVisibility visibility, const std::string& prefix);
     void ParseProcedureType(std::string text);
     void ParseFunctionType(std::string text);
-    void ParseProcedureHeading(const std::string& prefix = {});
-    void ParseFunctionHeading(const std::string& prefix = {});
+    // A unit-level procedure or function from its keyword on.
+    void ParseRoutineHeading(const std::string& prefix);
     void ParseConstSection();
     void ParseConstDeclaration();
     void ParseVarSection();
@@ -113,7 +113,10 @@ private:
     void CollectVarRecordText(std::string& text, int depth);
     void CollectParamsFrom(std::string& text);
     void ReadResultType(std::string& text);
-    void ReadRoutineDirectives(std::string& text, bool allowOf);
+    // The directives after a heading, kept as written: a method's
+    // (`method`; "dispid" read as "message") or a routine's or procedural
+    // type's (`allowOf`: "of object"). False when "override" was among them.
+    bool ReadDirectives(std::string& text, bool method, bool allowOf);
     // A directive and its ";" appended as written; "deprecated" keeps its
     // message. The current token is then the one after the ";".
     void AppendDirective(std::string& text);
