@@ -86,6 +86,8 @@ void TDocumentTextEditor::SetSelection(std::size_t start, std::size_t length) {
 }
 
 void TDocumentTextEditor::ReplaceSelection(std::string_view text) {
+    if (ReadOnly())
+        return;
     const rtf::CharFormat format = typingFormat_;
     document_.Erase(selStart_, selLength_);
     document_.InsertText(selStart_, text, format);
@@ -101,6 +103,8 @@ void TDocumentTextEditor::ReplaceSelection(std::string_view text) {
 }
 
 void TDocumentTextEditor::ReplaceRange(std::size_t pos, std::size_t count, std::string_view text) {
+    if (ReadOnly())
+        return;
     const std::size_t before = document_.TextLength();
     document_.Replace(pos, count, text);
     const std::size_t after = document_.TextLength();
@@ -119,6 +123,8 @@ TSelectionFormat TDocumentTextEditor::SelFormat() const {
 }
 
 void TDocumentTextEditor::SetSelFormat(const rtf::CharFormat& format, std::uint32_t mask) {
+    if (ReadOnly())
+        return;
     rtf::ApplyCharFormat(typingFormat_, format, mask);
     if (selLength_ > 0)
         SetRangeFormat(selStart_, selLength_, format, mask);
@@ -126,6 +132,8 @@ void TDocumentTextEditor::SetSelFormat(const rtf::CharFormat& format, std::uint3
 
 void TDocumentTextEditor::SetRangeFormat(std::size_t pos, std::size_t count,
                                          const rtf::CharFormat& format, std::uint32_t mask) {
+    if (ReadOnly())
+        return;
     if (count == 0)
         return;
     document_.SetCharFormat(pos, count, format, mask);
@@ -137,6 +145,8 @@ rtf::ParaFormat TDocumentTextEditor::SelParaFormat() const {
 }
 
 void TDocumentTextEditor::SetSelParaFormat(const rtf::ParaFormat& format, std::uint32_t mask) {
+    if (ReadOnly())
+        return;
     document_.SetParaFormat(selStart_, selLength_, format, mask);
     modified_ = true;
 }

@@ -375,6 +375,10 @@ void TFindSession::Select(const TOccurrence& occurrence) {
 
 void TFindSession::Replace(const TOccurrence& occurrence) {
     ITextEditor& editor = Editor();
+    // A topic shown read-only keeps its text: nothing is replaced, nor
+    // counted as a change; the search goes on behind the occurrence.
+    if (editor.ReadOnly())
+        return;
     editor.ReplaceRange(occurrence.Pos, occurrence.Length, ToInsertedText(occurrence.Replacement));
     editor.SetSelection(occurrence.Pos, occurrence.Replacement.size());
     if (textValid_ && !regex_ && occurrence.Pos >= validFrom_) {

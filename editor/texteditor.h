@@ -65,7 +65,9 @@ public:
     virtual bool Modified() const = 0;
     virtual void SetModified(bool modified) = 0;
 
-    // A read-only editor takes no typing (commands may still change it).
+    // A read-only editor holds text that is not the topic's to change (a
+    // notice, or a paragraph too long to edit): it takes no typing, and the
+    // editing calls above leave it as it is, whoever makes them.
     virtual void SetReadOnly(bool /*readOnly*/) {}
     virtual bool ReadOnly() const { return false; }
 

@@ -132,6 +132,8 @@ void TRichEditTextEditor::SetSelection(std::size_t start, std::size_t length) {
 }
 
 void TRichEditTextEditor::ReplaceSelection(std::string_view text) {
+    if (ReadOnly())
+        return;
     QTextCursor cursor = edit_.textCursor();
     const QTextCharFormat typing = edit_.currentCharFormat();
     cursor.beginEditBlock();
@@ -142,6 +144,8 @@ void TRichEditTextEditor::ReplaceSelection(std::string_view text) {
 }
 
 void TRichEditTextEditor::ReplaceRange(std::size_t pos, std::size_t count, std::string_view text) {
+    if (ReadOnly())
+        return;
     QTextCursor cursor(edit_.document());
     // A cursor's format is that of the character before it: the range's first.
     cursor.setPosition(std::min(ToInt(pos) + 1, LastCaret()));
@@ -165,11 +169,15 @@ TSelectionFormat TRichEditTextEditor::SelFormat() const {
 }
 
 void TRichEditTextEditor::SetSelFormat(const rtf::CharFormat& format, std::uint32_t mask) {
+    if (ReadOnly())
+        return;
     edit_.SetSelAttributes(format, mask);
 }
 
 void TRichEditTextEditor::SetRangeFormat(std::size_t pos, std::size_t count,
                                          const rtf::CharFormat& format, std::uint32_t mask) {
+    if (ReadOnly())
+        return;
     if (count == 0)
         return;
     // Through the widget's own formatting, on a selection borrowed quietly.
@@ -193,6 +201,8 @@ rtf::ParaFormat TRichEditTextEditor::SelParaFormat() const {
 }
 
 void TRichEditTextEditor::SetSelParaFormat(const rtf::ParaFormat& format, std::uint32_t mask) {
+    if (ReadOnly())
+        return;
     edit_.SetParagraph(format, mask);
 }
 

@@ -179,6 +179,24 @@ TEST_F(FindFixture, AllTopicsGoesOnInTheNextTopicsAndEndsNotFound) {
     EXPECT_FALSE(editor->BulkUpdate());
 }
 
+// A topic shown read-only (a paragraph too long to edit) keeps its text:
+// Replace All passes over it, replaces in the others, and counts no change.
+TEST_F(FindFixture, ReplaceAllPassesOverATopicShownReadOnly) {
+    const std::string longText = std::string(70000, 'y') + " x";
+    OpenTexts({{10, "an x"}, {20, longText}, {30, "x again"}});
+    find->Search(TFindButton::ReplaceAll, Request("x", "z", TFindScope::AllTopics));
+    EXPECT_EQ(Stored(10), "an z");
+    EXPECT_EQ(Stored(20), longText);
+    EXPECT_EQ(Stored(30), "z again");
+
+    OpenTexts({{20, longText}});
+    editor->ShowTopic();
+    ASSERT_TRUE(view.text.ReadOnly());
+    find->Search(TFindButton::ReplaceAll, Request("x", "z"));
+    EXPECT_EQ(Shown(), longText);
+    EXPECT_FALSE(session->Modified());
+}
+
 TEST_F(FindFixture, CurrentTopicStartsAtTheCursorWhenAsked) {
     OpenTexts({{10, "ab ab ab"}});
     view.text.SetSelection(4, 0);

@@ -306,6 +306,18 @@ TEST_F(ProjectActionsTest, TopicWithAParagraphTooLongToEditIsShownReadOnly) {
     form->RichEdit().setFocus();
     QTest::keyClicks(&form->RichEdit(), "typed");
     EXPECT_EQ(EditorText(*form).find("typed"), std::string::npos);
+    // Nor do the commands' edits change it (markup, links, formats).
+    editor::ITextEditor& text = form->Context().TextEditor();
+    text.SetSelection(0, 5);
+    text.ReplaceSelection("code");
+    text.ReplaceRange(0, 5, "range");
+    text.SetRangeFormat(0, 5, rtf::CharFormat{}, rtf::kCharBold);
+    rtf::ParaFormat centred;
+    centred.alignment = rtf::Alignment::Center;
+    text.SetSelParaFormat(centred, rtf::kParaAlignment);
+    EXPECT_EQ(text.TextRange(0, 5), "wwwww");
+    EXPECT_EQ(text.SelParaFormat().alignment, rtf::Alignment::Left);
+    EXPECT_FALSE(text.Modified());
     form->Actions().Action("ActionProjectSave")->trigger();
     const auto saved = helpproject::TBrindlewovenProject::Load(longFile.string(), nullptr);
     EXPECT_EQ(saved->TopicByNumber(10)->Text, before);
