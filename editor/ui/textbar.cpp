@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QMenu>
-#include <QToolButton>
 #include <string>
 #include <utility>
 
@@ -38,11 +37,9 @@ TTextStyleCombo* FillTextBar(TFormatBarWidget& bar, TEditorContext& context, TMa
         {styleCombo->ActionMacroChange(), "Change"},
         {styleCombo->ActionMacroApply(), "Apply"}};
     for (const auto& [action, caption] : styleCommands) {
+        // A tool button shows the icon text; its hint stays the full text.
+        action->setIconText(caption);
         bar.addAction(action);
-        if (auto* button = qobject_cast<QToolButton*>(bar.widgetForAction(action))) {
-            button->setText(caption);
-            button->setToolTip(action->text());
-        }
     }
     window.addAction(styleCombo->ActionMacroApplyFont());
     // A style applied, the person types on in the text it styled.

@@ -6,7 +6,6 @@
 #include <QMainWindow>
 #include <QStyle>
 #include <QToolBar>
-#include <QToolButton>
 #include <QWidget>
 #include <algorithm>
 
@@ -23,6 +22,9 @@ TTextBarWrap::TTextBarWrap(QMainWindow& window, QToolBar& bar, QToolBar& below, 
     line_->setFloatable(false);
     line_->setIconSize(bar.iconSize());
     line_->setToolButtonStyle(bar.toolButtonStyle());
+    // Shown and hidden with the text bar only: no entry of its own in the
+    // window's list of bars.
+    line_->toggleViewAction()->setVisible(false);
     // It joins the line of the bar below, at its start: a line more would
     // take a small screen's height from the editor.
     window.insertToolBar(&below, line_);
@@ -74,16 +76,8 @@ void TTextBarWrap::SetWrapped(bool wrapped) {
     QToolBar& from = wrapped ? bar_ : *line_;
     QToolBar& to = wrapped ? *line_ : bar_;
     for (QAction* action : group_) {
-        // The commands go by the short names the bar gives them.
-        auto* button = qobject_cast<QToolButton*>(from.widgetForAction(action));
-        const QString caption = button ? button->text() : QString();
-        const QString tip = button ? button->toolTip() : QString();
         from.removeAction(action);
         to.addAction(action);
-        if (auto* moved = qobject_cast<QToolButton*>(to.widgetForAction(action)); moved && button) {
-            moved->setText(caption);
-            moved->setToolTip(tip);
-        }
     }
     separator_.setVisible(!wrapped);
     if (wrapped) // as narrow as it goes, leaving the line to the bar below

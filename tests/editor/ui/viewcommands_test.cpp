@@ -5,10 +5,11 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QToolBar>
-
 #include <QToolButton>
+#include <memory>
 
 #include "components/ui/richeredit.h"
 #include "editor/barlayout.h"
@@ -207,6 +208,15 @@ TEST_F(ViewCommandsTest, ANarrowWindowKeepsTheStyleCommandsInSight) {
     auto* change = qobject_cast<QToolButton*>(line->widgetForAction(style.ActionMacroChange()));
     ASSERT_NE(change, nullptr);
     EXPECT_EQ(change->text(), "Change");
+    EXPECT_EQ(change->toolTip(), style.ActionMacroChange()->toolTip());
+    EXPECT_NE(change->toolTip(), "Change") << "the hint keeps the full name";
+    // The moved commands' line has no entry of its own among the bars.
+    const std::unique_ptr<QMenu> bars(window.createPopupMenu());
+    ASSERT_NE(bars, nullptr);
+    int textEntries = 0;
+    for (const QAction* entry : bars->actions())
+        textEntries += entry->isVisible() && entry->text() == window.TextBar()->windowTitle();
+    EXPECT_EQ(textEntries, 1);
     window.Actions().Action("ActionViewTextBar")->trigger();
     EXPECT_FALSE(style.isVisible());
     window.Actions().Action("ActionViewTextBar")->trigger();
