@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <QApplication>
@@ -71,14 +72,11 @@ std::size_t TLinkListener::BufferLimitFromEnvironment() {
     return LimitFromEnvironment("BRINDLE_LINK_BUFFER_LIMIT", kDefaultBufferLimit);
 }
 
-std::size_t TLinkListener::TotalLimitFromEnvironment() {
-    return LimitFromEnvironment("BRINDLE_LINK_TOTAL_LIMIT", kDefaultTotalLimit);
-}
-
 TLinkLimits TLinkLimits::FromEnvironment() {
     TLinkLimits limits;
     limits.PerConnection = TLinkListener::BufferLimitFromEnvironment();
-    limits.Total = TLinkListener::TotalLimitFromEnvironment();
+    // What all connections together may hold.
+    limits.Total = LimitFromEnvironment("BRINDLE_LINK_TOTAL_LIMIT", kDefaultTotal);
     return limits;
 }
 
@@ -214,6 +212,7 @@ void TLinkListener::Account(std::uint64_t id) {
                              static_cast<std::size_t>(connection.Socket->bytesToWrite());
     held_ = held_ - connection.Held + held;
     connection.Held = held;
+    connection.MostHeld = std::max(connection.MostHeld, held);
     if (held > limits_.PerConnection) {
         // It floods a window that cannot run its commands now, does not read
         // what it is sent, or sends a frame larger than it may hold.
@@ -257,7 +256,7 @@ void TLinkListener::Drop(std::uint64_t id) {
     std::unique_ptr<TConnection> connection = std::move(found->second);
     connections_.erase(found);
     held_ -= connection->Held;
-    if (connection->Held >= kTrimAfterBytes)
+    if (connection->MostHeld >= kTrimAfterBytes)
         trimTimer_->start();
     server_.Disconnected(id);
     connection->Socket->disconnect(this);

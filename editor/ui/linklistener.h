@@ -71,10 +71,6 @@ public:
     // (bytes) says otherwise.
     static constexpr std::size_t kDefaultBufferLimit = TLinkLimits::kDefaultPerConnection;
     static std::size_t BufferLimitFromEnvironment();
-    // The bytes all connections together may hold unless
-    // `BRINDLE_LINK_TOTAL_LIMIT` (bytes) says otherwise.
-    static constexpr std::size_t kDefaultTotalLimit = TLinkLimits::kDefaultTotal;
-    static std::size_t TotalLimitFromEnvironment();
 
     TLinkListener(TEditorContext& context, QObject* parent = nullptr,
                   TLinkLimits limits = TLinkLimits::FromEnvironment());
@@ -105,6 +101,9 @@ private:
         TLinkFrameReader Reader;
         // What it holds, as last counted into held_.
         std::size_t Held = 0;
+        // The most it held at once: a large client's memory is handed back
+        // when it leaves, even once its frames were all served.
+        std::size_t MostHeld = 0;
         // When the frame being read began to arrive; not set between frames.
         std::optional<std::chrono::steady_clock::time_point> FrameStarted;
     };
