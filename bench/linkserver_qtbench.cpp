@@ -242,6 +242,17 @@ double RssMB() {
     return 0;
 }
 
+// Memory before, at its peak, while the clients were connected and once
+// the connections they left are gone.
+void RecordMemory(benchmark::State& state, double before, double peak, double held) {
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ::malloc_trim(0);
+    state.counters["RssBeforeMB"] = before;
+    state.counters["RssPeakMB"] = peak;
+    state.counters["RssConnectedMB"] = held;
+    state.counters["RssAfterMB"] = RssMB();
+}
+
 void FloodWithoutReading(benchmark::State& state) {
     TWindow window;
     window.context.Session().ReplaceProject(benchproject::MakeGeneratedProject(50));
@@ -283,12 +294,7 @@ void FloodWithoutReading(benchmark::State& state) {
         release = true;
         client.join();
         runFor(std::chrono::milliseconds(500), peak);
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ::malloc_trim(0);
-        state.counters["RssBeforeMB"] = before;
-        state.counters["RssPeakMB"] = peak;
-        state.counters["RssConnectedMB"] = held;
-        state.counters["RssAfterMB"] = RssMB();
+        RecordMemory(state, before, peak, held);
         state.counters["closedByWindow"] = closed ? 1 : 0;
     }
 }
@@ -417,12 +423,7 @@ void RunSilentFlood(benchmark::State& state, TWindow& window, int count, const s
     const auto until = Clock::now() + std::chrono::milliseconds(500);
     while (Clock::now() < until)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ::malloc_trim(0);
-    state.counters["RssBeforeMB"] = before;
-    state.counters["RssPeakMB"] = peak;
-    state.counters["RssConnectedMB"] = held;
-    state.counters["RssAfterMB"] = RssMB();
+    RecordMemory(state, before, peak, held);
     state.counters["closedByWindow"] = count - open;
     state.counters["seconds"] = seconds;
     state.counters["answers"] = static_cast<double>(answers.size());
