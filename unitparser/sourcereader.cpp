@@ -302,8 +302,12 @@ std::string TSourceReader::TakeDescription() const {
     return BuildDescription(st_.commentText);
 }
 
+EParseError::EParseError(int line, std::string_view reason)
+    : std::runtime_error("Error in line " + std::to_string(line) + ": " + std::string(reason)),
+      line_(line), reason_(reason) {}
+
 EParseError TSourceReader::Error(std::string_view text) const {
-    return EParseError("Error in line " + std::to_string(st_.lineNo) + ": " + std::string(text));
+    return EParseError(st_.lineNo, text);
 }
 
 } // namespace unitparser

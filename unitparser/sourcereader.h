@@ -16,6 +16,17 @@ namespace unitparser {
 class EParseError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    // An error at a line of the unit: "Error in line N: " and the reason.
+    EParseError(int line, std::string_view reason);
+
+    // The line the error names; 0 when it names none.
+    int Line() const { return line_; }
+    // What went wrong, without the line.
+    std::string Reason() const { return line_ ? reason_ : std::string(what()); }
+
+private:
+    int line_ = 0;
+    std::string reason_;
 };
 
 // How the tokenizer sees one byte. Bytes of 128 and above are all symbols,

@@ -114,15 +114,6 @@ bool IsStringLiteral(const std::string& token) {
     return !token.empty() && token.front() == '\'';
 }
 
-// The warning's reason: the error without its "Error in line %d: ".
-std::string Reason(const std::string& message) {
-    static const std::string prefix = "Error in line ";
-    if (message.rfind(prefix, 0) != 0)
-        return message;
-    const std::size_t colon = message.find(": ", prefix.size());
-    return colon == std::string::npos ? message : message.substr(colon + 2);
-}
-
 } // namespace
 
 void JoinToken(std::string& text, std::string_view token) {
@@ -202,7 +193,7 @@ void TUnitParser::Run(const std::string& fileName) {
         try {
             ParseInterface();
         } catch (const EParseError& error) {
-            throw EParseError(fileName + ": " + Placed(error.what()));
+            throw EParseError(fileName + ": " + Placed(error));
         }
         // The dialog's lists are sorted lists: gathered first, ordered once.
         for (auto* list : {&ListTypes, &ListRoutines, &ListConsts, &ListVars})
@@ -213,12 +204,12 @@ void TUnitParser::Run(const std::string& fileName) {
     }
 }
 
-std::string TUnitParser::Placed(const std::string& message) const {
+std::string TUnitParser::Placed(const EParseError& error) const {
     // The line errors say their line already; the end of the file is met
     // after the last line read.
-    if (message.rfind("Error in line ", 0) == 0)
-        return message;
-    return reader.Error(message).what();
+    if (error.Line() != 0)
+        return error.what();
+    return reader.Error(error.what()).what();
 }
 
 void TUnitParser::ParseInterface() {
@@ -327,7 +318,7 @@ template <class TRead> void TUnitParser::ReadOrSkip(TRead read) {
     } catch (const EParseError& error) {
         if (reader.AtEnd())
             throw;
-        const std::string reason = Reason(error.what());
+        const std::string reason = error.Reason();
         Restore(std::move(mark));
         SkipUnreadable();
         Warnings.push_back(fileName_ + ": Error in line " + std::to_string(line) + ": " + reason +

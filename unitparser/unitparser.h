@@ -44,7 +44,7 @@ private:
     // The declarations of the interface section, up to "implementation".
     void ParseInterface();
     // A parse error as "Error in line %d: " and its text.
-    std::string Placed(const std::string& message) const;
+    std::string Placed(const EParseError& error) const;
 
     // Section keyword test on a lower-case token; "implementation" also
     // marks the end of the interface section.
