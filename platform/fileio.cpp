@@ -300,7 +300,8 @@ std::string FileKindText(mode_t mode) {
 
 } // namespace
 
-int OpenRegularFileAt(int folderFd, const std::filesystem::path& path, std::string_view what) {
+int OpenRegularFileAt(int folderFd, const std::filesystem::path& path, std::string_view what,
+                      struct stat* status) {
     const std::string name = folderFd == AT_FDCWD ? path.string() : path.filename().string();
     int fd;
     do {
@@ -326,16 +327,19 @@ int OpenRegularFileAt(int folderFd, const std::filesystem::path& path, std::stri
         throw UnusablePathError(named + "it is " + FileKindText(st.st_mode) +
                                 ", not a regular file");
     }
+    if (status)
+        *status = st;
     return fd;
 }
 
 std::optional<std::string> ReadRegularFileAt(int folderFd, const std::filesystem::path& path,
-                                             std::string_view what) {
-    const int fd = OpenRegularFileAt(folderFd, path, what);
+                                             std::string_view what, struct stat* status) {
+    struct stat st {};
+    const int fd = OpenRegularFileAt(folderFd, path, what, &st);
     if (fd < 0)
         return std::nullopt;
-    struct stat st {};
-    ::fstat(fd, &st);
+    if (status)
+        *status = st;
     return ReadToEnd(fd, path, st.st_size, std::numeric_limits<std::uint64_t>::max());
 }
 

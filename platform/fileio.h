@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+struct stat;
+
 namespace platform {
 
 // The file's bytes; throws PlatformError when it cannot be read.
@@ -188,11 +190,15 @@ std::size_t RemoveLeftoverFilesAt(int folderFd, const LeftoverTest& isLeftover,
 // name exists. A link there throws LinkedPathError, anything that is no
 // regular file (a FIFO, a device, a folder) UnusablePathError, each naming
 // the file as `what` ("The registry file") and its path; another failure
-// PlatformError.
-int OpenRegularFileAt(int folderFd, const std::filesystem::path& path, std::string_view what);
-// The bytes of such a file, read to its end; nullopt when it does not exist.
+// PlatformError. `status`, when given, gets the status of the file opened:
+// of the very file read through the descriptor, whatever has the name by
+// the time the caller looks again.
+int OpenRegularFileAt(int folderFd, const std::filesystem::path& path, std::string_view what,
+                      struct stat* status = nullptr);
+// The bytes of such a file, read to its end; nullopt when it does not exist
+// (`status` is then left as it was).
 std::optional<std::string> ReadRegularFileAt(int folderFd, const std::filesystem::path& path,
-                                             std::string_view what);
+                                             std::string_view what, struct stat* status = nullptr);
 
 // Folders below a trusted folder `base`, reached without following links:
 // every step below `base` is opened with O_NOFOLLOW | O_DIRECTORY, so a

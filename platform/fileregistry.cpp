@@ -374,11 +374,12 @@ private:
         loaded_ = true;
         signature_ = FileSignature{};
         std::optional<std::string> read;
+        struct stat readStatus {};
         try {
             if (folderFd_ < 0)
                 throw PlatformError("The registry file \"" + path_.string() +
                                     "\" cannot be used: its folder cannot be opened");
-            read = ReadRegularFileAt(folderFd_, path_, "The registry file");
+            read = ReadRegularFileAt(folderFd_, path_, "The registry file", &readStatus);
         } catch (const PlatformError&) {
             // An unreadable hive (a link, a FIFO, no rights) reads as
             // empty, but is never written over: that would lose every
@@ -389,10 +390,13 @@ private:
             }
             return;
         }
-        signature_ = SignatureAt(folderFd_, name_);
+        CallRegistryHook("read");
         if (!read) {
             return;
         }
+        // The file read, not whatever has its name by now: a save by
+        // another process in between is read at the next look.
+        signature_ = SignatureOf(readStatus);
         const std::string& text = *read;
         HiveParseResult parsed = ParseHiveText(text);
         for (const HiveEntry& entry : parsed.entries) {
