@@ -189,15 +189,6 @@ void CallRegistryHook(const char* stage) {
         registryHook(stage);
 }
 
-// Owns a descriptor.
-struct FdCloser {
-    int fd = -1;
-    ~FdCloser() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
 // Holds an exclusive flock on the hive's lock file "<hive>.lock", made and
 // opened in the hive's folder as held open, never through a link.
 class HiveLock {

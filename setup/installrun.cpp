@@ -116,14 +116,6 @@ std::time_t PackagedTime(std::uint32_t dosDate) {
     return lastTime;
 }
 
-void SetPackagedDate(const std::string& path, std::uint32_t dosDate, int folderFd) {
-    struct timespec times[2];
-    times[0].tv_sec = times[1].tv_sec = PackagedTime(dosDate);
-    times[0].tv_nsec = times[1].tv_nsec = 0;
-    ::utimensat(folderFd, folderFd == kByPath ? path.c_str() : LastStep(path), times,
-                AT_SYMLINK_NOFOLLOW);
-}
-
 bool KeepsExistingTarget(const std::string& target, bool exists, std::uint8_t replaceRule,
                          const TPackageFile& file, int folderFd) {
     if (!exists)

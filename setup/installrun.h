@@ -122,9 +122,6 @@ void InsertByFileIndex(std::vector<TCopyData>& files, const TCopyData& data);
 int PrepareTarget(const std::string& target, bool exists, const TSetupPackage& package);
 // Makes the target, a file in `folderFd`, writable when it is read-only.
 void MakeTargetWritable(int folderFd, const std::string& target);
-// Sets a written file's dates to the packed DOS date and time; with a
-// folder descriptor, the file of that name in that folder.
-void SetPackagedDate(const std::string& path, std::uint32_t dosDate, int folderFd = kByPath);
 
 // A seam for tests: called at points of a run where an outside change
 // matters ("file" once each file is in place, with the number of files so
