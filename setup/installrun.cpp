@@ -510,10 +510,6 @@ void TInstallRun::UpdateSharedCount(const TCopyData& data, bool existed) {
     }
 }
 
-void TInstallRun::CreateTargetFolder(const std::string& folder) {
-    ::close(targetFolders_->Open(folder));
-}
-
 bool TInstallRun::InstallFile(const TCopyData& data, bool exists, int folderFd) {
     if (exists)
         MakeTargetWritable(folderFd, data.target);
@@ -1204,7 +1200,6 @@ TInstallResult TInstallRun::Run() {
         const std::string firstLogName = appFolder_ + "/Cargon.log";
         CheckSingleLine(firstLogName, "The log path");
         (void)NativeToPackageText(firstLogName, "The log path");
-        CreateTargetFolder(appFolder_);
         LockAppFolder();
         targetFolders_->OnFirstOpen(
             [this](int fd, const std::string& folder) { RemoveLeftovers(fd, folder); });

@@ -191,7 +191,8 @@ private:
     // folder as opened from its root; true when it is gone, or (with
     // `laterWhenBusy`) listed for removal at the next start.
     bool RemoveFile(const std::string& path, bool laterWhenBusy);
-    // Waits for, then takes, the lock on the application folder.
+    // Waits for, then takes, the lock on the application folder (made
+    // where missing, never through a planted link).
     void LockAppFolder();
     // Removes what killed runs left in a folder this run writes in.
     void RemoveLeftovers(int folderFd, const std::string& folder);
@@ -217,8 +218,6 @@ private:
     // with the installed files so that the uninstaller removes them.
     void LogFileTypeFiles();
     bool WillRegister(const TFileType& type) const;
-    // Creates a folder for a target, never through a planted link.
-    void CreateTargetFolder(const std::string& folder);
     // Sections 1-4 of the log. Ending one writes what it still owes (the
     // earlier installation's entries that are still installed, the
     // registry lines) and its end line.
