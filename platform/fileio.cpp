@@ -259,15 +259,31 @@ std::size_t RemoveLeftoverFilesAt(int folderFd, const LeftoverTest& isLeftover,
     return removed;
 }
 
+std::optional<std::string_view> AtomicTempFileTarget(std::string_view name) {
+    constexpr std::string_view kTemp = ".tmp";
+    if (name.size() <= 1 + kTemp.size() + kRandomLength || name[0] != '.')
+        return std::nullopt;
+    const std::string_view prefix = name.substr(0, name.size() - kRandomLength);
+    if (!prefix.ends_with(kTemp) || !IsUniqueFileName(name, prefix, ""))
+        return std::nullopt;
+    return prefix.substr(1, prefix.size() - 1 - kTemp.size());
+}
+
+std::size_t RemoveStaleTempFilesAt(int folderFd, const std::filesystem::path& target,
+                                   std::filesystem::file_time_type before) {
+    const std::string targetName = target.filename().string();
+    return RemoveLeftoverFilesAt(
+        folderFd,
+        [&targetName](std::string_view name) { return AtomicTempFileTarget(name) == targetName; },
+        before);
+}
+
 std::size_t RemoveStaleTempFiles(const std::filesystem::path& target,
                                  std::filesystem::file_time_type before) {
     const int folderFd = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0)
         return 0;
-    const std::string prefix = TempPrefixFor(target);
-    const std::size_t removed = RemoveLeftoverFilesAt(
-        folderFd, [&prefix](std::string_view name) { return IsUniqueFileName(name, prefix, ""); },
-        before);
+    const std::size_t removed = RemoveStaleTempFilesAt(folderFd, target, before);
     ::close(folderFd);
     return removed;
 }

@@ -162,6 +162,14 @@ std::filesystem::path SaveTargetOf(const std::filesystem::path& file);
 // process keeps its file. Returns how many it removed.
 std::size_t RemoveStaleTempFiles(const std::filesystem::path& target,
                                  std::filesystem::file_time_type before);
+// The same in the folder `folderFd` holds open (only names in it are looked
+// up): for a writer that keeps its target's folder open.
+std::size_t RemoveStaleTempFilesAt(int folderFd, const std::filesystem::path& target,
+                                   std::filesystem::file_time_type before);
+// The name of the file a temporary file of AtomicFileWriter (without a
+// prefix) is written for: "NAME" for ".NAME.tmp" and eight letters or
+// digits; nothing for any other name.
+std::optional<std::string_view> AtomicTempFileTarget(std::string_view name);
 
 // A name as CreateUniqueFile makes them: `prefix`, eight random letters or
 // digits, `suffix`.

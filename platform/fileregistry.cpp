@@ -286,11 +286,7 @@ public:
         CallRegistryHook("locked");
         // A temporary file that exists now was left by a save that was
         // killed: every save holds this lock until its rename.
-        const std::string prefix = "." + name_ + ".tmp";
-        RemoveLeftoverFilesAt(
-            folderFd_,
-            [&prefix](std::string_view name) { return IsUniqueFileName(name, prefix, ""); },
-            fs::file_time_type::clock::now());
+        RemoveStaleTempFilesAt(folderFd_, path_, fs::file_time_type::clock::now());
         // Always read the hive again under the lock: a change by another
         // process may not be visible in the file's times.
         LoadFromDisk(true);

@@ -23,14 +23,8 @@ bool IsEngineTempName(std::string_view name) {
         platform::IsUniqueFileName(name, kTempPrefix, ".log"))
         return true;
     // A launcher's writer names its file after it: ".NAME.desktop.tmp".
-    constexpr std::string_view kLauncher = ".desktop.tmp";
-    constexpr std::size_t kRandom = 8;
-    if (name.size() < 1 + kLauncher.size() + kRandom || name[0] != '.')
-        return false;
-    const std::string_view prefix = name.substr(0, name.size() - kRandom);
-    return prefix.size() >= kLauncher.size() &&
-           prefix.substr(prefix.size() - kLauncher.size()) == kLauncher &&
-           platform::IsUniqueFileName(name, prefix, "");
+    const auto written = platform::AtomicTempFileTarget(name);
+    return written && written->ends_with(".desktop");
 }
 
 namespace {

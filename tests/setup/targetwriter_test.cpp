@@ -62,3 +62,18 @@ TEST(TargetWriter, AFileThatWaitsStaysLockedUntilItIsRecorded) {
         EXPECT_EQ(SweepLeftovers(box.Dir()), 1u) << inFolder;
     }
 }
+
+TEST(TargetWriter, TheEnginesTemporaryNames) {
+    const struct {
+        std::string_view name;
+        bool engine;
+    } cases[] = {
+        {"cgnabcd1234.tmp", true},        {"cgnabcd1234.log", true},
+        {".A.desktop.tmpabcd1234", true}, {".desktop.tmpabcd1234", false},
+        {".A.txt.tmpabcd1234", false},    {"A.desktop.tmpabcd1234", false},
+        {".A.desktop.tmpabcd123", false}, {".A.desktop.tmpABCD1234", false},
+        {"cgnabcd1234.txt", false},       {"Cargon.lock", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(setup::IsEngineTempName(c.name), c.engine) << c.name;
+}
