@@ -316,20 +316,23 @@ std::string FileKindText(mode_t mode) {
 
 } // namespace
 
-int OpenRegularFileAt(int folderFd, const std::filesystem::path& path, std::string_view what,
-                      struct stat* status) {
+namespace {
+
+// OpenRegularFileAt, opened with `flags` (O_RDONLY, or O_RDWR | O_CREAT).
+int OpenRegularAt(int folderFd, const std::filesystem::path& path, std::string_view what, int flags,
+                  struct stat* status) {
     const std::string name = folderFd == AT_FDCWD ? path.string() : path.filename().string();
     int fd;
     do {
         // Non-blocking: opening a FIFO nobody writes to returns at once.
         fd = ::openat(folderFd, name.c_str(),
-                      O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+                      flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
     } while (fd < 0 && errno == EINTR);
     const std::string named = std::string(what) + " \"" + path.string() + "\" cannot be used: ";
     if (fd < 0) {
         const int err = errno;
         struct stat st {};
-        if (err == ENOENT)
+        if (err == ENOENT && !(flags & O_CREAT))
             return -1;
         if (err == ELOOP && ::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISLNK(st.st_mode))
@@ -346,6 +349,18 @@ int OpenRegularFileAt(int folderFd, const std::filesystem::path& path, std::stri
     if (status)
         *status = st;
     return fd;
+}
+
+} // namespace
+
+int OpenRegularFileAt(int folderFd, const std::filesystem::path& path, std::string_view what,
+                      struct stat* status) {
+    return OpenRegularAt(folderFd, path, what, O_RDONLY, status);
+}
+
+int OpenLockFileAt(int folderFd, const std::filesystem::path& path, std::string_view what,
+                   struct stat* status) {
+    return OpenRegularAt(folderFd, path, what, O_RDWR | O_CREAT, status);
 }
 
 std::optional<std::string> ReadRegularFileAt(int folderFd, const std::filesystem::path& path,

@@ -203,6 +203,10 @@ std::size_t RemoveLeftoverFilesAt(int folderFd, const LeftoverTest& isLeftover,
 // the time the caller looks again.
 int OpenRegularFileAt(int folderFd, const std::filesystem::path& path, std::string_view what,
                       struct stat* status = nullptr);
+// The same for a lock file, opened for an flock: made where missing (0644
+// before the umask), so never -1.
+int OpenLockFileAt(int folderFd, const std::filesystem::path& path, std::string_view what,
+                   struct stat* status = nullptr);
 // The bytes of such a file, read to its end; nullopt when it does not exist
 // (`status` is then left as it was).
 std::optional<std::string> ReadRegularFileAt(int folderFd, const std::filesystem::path& path,

@@ -196,25 +196,7 @@ public:
     HiveLock(int folderFd, const fs::path& hive) {
         fs::path lockPath = hive;
         lockPath += ".lock";
-        const std::string name = lockPath.filename().string();
-        fd_ = ::openat(folderFd, name.c_str(),
-                       O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
-        if (fd_ < 0) {
-            const int err = errno;
-            struct stat st {};
-            if (err == ELOOP && ::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                S_ISLNK(st.st_mode))
-                throw LinkedPathError("The registry lock file \"" + lockPath.string() +
-                                      "\" cannot be used: it is a symbolic link, and no link is "
-                                      "followed there");
-            ThrowSystemError("Cannot open the registry lock file", lockPath, err);
-        }
-        struct stat st {};
-        if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-            ::close(fd_);
-            throw UnusablePathError("The registry lock file \"" + lockPath.string() +
-                                    "\" cannot be used: it is not a regular file");
-        }
+        fd_ = OpenLockFileAt(folderFd, lockPath, "The registry lock file");
         while (::flock(fd_, LOCK_EX) != 0) {
             if (errno != EINTR) {
                 int err = errno;

@@ -183,19 +183,8 @@ TFolderRunLock::TFolderRunLock(int folderFd, const std::string& folder, const TW
     const auto started = std::chrono::steady_clock::now();
     try {
         for (;;) {
-            fd_ = ::openat(folderFd_, kFolderLockName,
-                           O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
-            if (fd_ < 0) {
-                if (errno == ELOOP)
-                    throw platform::LinkedPathError("The lock file \"" + path +
-                                                    "\" cannot be used: it is a symbolic link, "
-                                                    "and no link is followed there");
-                platform::ThrowSystemError("Cannot create the lock file", path, errno);
-            }
             struct stat held {};
-            if (::fstat(fd_, &held) != 0 || !S_ISREG(held.st_mode))
-                throw platform::UnusablePathError("The lock file \"" + path +
-                                                  "\" cannot be used: it is not a regular file");
+            fd_ = platform::OpenLockFileAt(folderFd_, path, "The lock file", &held);
             while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
                 if (errno != EWOULDBLOCK && errno != EINTR)
                     platform::ThrowSystemError("Cannot lock", path, errno);

@@ -406,6 +406,14 @@ std::string PendingListPath(const THostileBox& b) {
     return b.Roots().pendingRenames.string();
 }
 
+std::string MachineHiveLockPath(const THostileBox& b) {
+    return b.Roots().machineRegistry.string() + "/HKLM.reg.lock";
+}
+
+std::string AppFolderLockPath(const THostileBox& b) {
+    return b.AppFolder() + "/" + setup::kFolderLockName;
+}
+
 void ExpectRefusedAtOnce(THostileBox& b, const std::string& named) {
     EXPECT_EQ(b.silentStatus, 1);
     EXPECT_LT(b.silentSeconds, 5.0);
@@ -990,6 +998,45 @@ TEST(HostilePackage, NothingLandsOutsideTheSandbox) {
          false,
          {},
          [](THostileBox& b) { ExpectRefusedAtOnce(b, EarlierLogPath(b)); },
+         THow::Silently},
+        // Nor is a lock file that is no regular file, nor one that is a link.
+        {"FIFO in place of the machine hive's lock",
+         Package("%PROGRAMFILES%\\Demo", AppFolderWithA()),
+         FifoAt(MachineHiveLockPath),
+         false,
+         {},
+         [](THostileBox& b) { ExpectRefusedAtOnce(b, MachineHiveLockPath(b)); },
+         THow::Silently,
+         {},
+         platform::InstallScope::System},
+        {"FIFO in place of the application folder's lock",
+         Package("%PROGRAMFILES%\\Demo", AppFolderWithA()),
+         FifoAt(AppFolderLockPath),
+         false,
+         {},
+         [](THostileBox& b) {
+             EXPECT_EQ(b.silentStatus, 1);
+             EXPECT_LT(b.silentSeconds, 5.0);
+             EXPECT_NE(
+                 b.silentMessages.find(AppFolderLockPath(b) + "\" cannot be used: it is a FIFO"),
+                 std::string::npos)
+                 << b.silentMessages;
+             EXPECT_FALSE(fs::exists(b.AppFolder() + "/a.txt"));
+         },
+         THow::Silently},
+        {"link in place of the application folder's lock",
+         Package("%PROGRAMFILES%\\Demo", AppFolderWithA()),
+         [](const THostileBox& b) { Link(b.Victim(), AppFolderLockPath(b)); },
+         false,
+         {},
+         [](THostileBox& b) {
+             EXPECT_EQ(b.silentStatus, 1);
+             EXPECT_NE(b.silentMessages.find(AppFolderLockPath(b) + "\" is a symbolic link"),
+                       std::string::npos)
+                 << b.silentMessages;
+             EXPECT_TRUE(fs::is_symlink(AppFolderLockPath(b)));
+             EXPECT_FALSE(fs::exists(b.AppFolder() + "/a.txt"));
+         },
          THow::Silently},
         // The close-down asks for the temporary folder once more.
         {"temporary folder swapped for a link during the run",
