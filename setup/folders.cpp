@@ -468,31 +468,38 @@ std::string ReplaceFileOnReboot(const std::string& target, TPendingFileOperation
     return temp.string();
 }
 
-void DeleteFileOrOnReboot(const std::string& path, TPendingFileOperations& pending,
-                          const std::vector<std::string>& roots) {
-    // Removed by its name in its folder as opened from the root it lies
-    // in, so a link on the way never leads the removal elsewhere.
+TRemoval RemoveFileFrom(const std::string& from, const std::string& path,
+                        TPendingFileOperations& pending, const std::vector<std::string>& roots,
+                        bool laterWhenBusy) {
     const std::string folder = ExtractFileDir(path);
-    const std::string* root = DeepestRoot(NormalisePath(path), roots);
     int fd = -1;
     try {
-        fd = root ? platform::OpenFolderBelow(*root, folder, false)
-                  : ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        fd = !from.empty() ? platform::OpenFolderBelow(from, folder, false)
+                           : ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     } catch (const std::exception&) {
-        return;
+        return TRemoval::Kept;
     }
     if (fd < 0)
-        return;
+        return TRemoval::Kept;
     const TFd dir(fd);
     const std::string name = ExtractFileName(path);
     struct stat st {};
-    if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return;
+    if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode))
+        return TRemoval::Kept;
     if (::unlinkat(fd, name.c_str(), 0) == 0) {
         RemoveEmptyFolders(folder, roots);
-        return;
+        return TRemoval::Removed;
     }
+    if (!laterWhenBusy)
+        return TRemoval::Kept;
     pending.AddDelete(path);
+    return TRemoval::Listed;
+}
+
+void DeleteFileOrOnReboot(const std::string& path, TPendingFileOperations& pending,
+                          const std::vector<std::string>& roots) {
+    const std::string* root = DeepestRoot(NormalisePath(path), roots);
+    RemoveFileFrom(root ? *root : std::string(), path, pending, roots, true);
 }
 
 } // namespace setup

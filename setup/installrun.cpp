@@ -639,44 +639,32 @@ std::vector<std::string> TInstallRun::RemovalRoots() const {
     return roots;
 }
 
-bool TInstallRun::RemoveFile(const std::string& path, bool laterWhenBusy) {
+TInstallRun::TRemovalPlaces TInstallRun::RemovalPlaces() const {
+    return {RemovalRoots(), package_.Folders().TrustedRoots()};
+}
+
+bool TInstallRun::RemoveFile(const std::string& path, bool laterWhenBusy,
+                             const TRemovalPlaces& places) {
     std::string norm = NormalisePath(path);
     if (norm.empty() || norm != path)
         return false;
-    auto roots = RemovalRoots();
     const std::string* root = nullptr;
-    for (const auto& r : roots)
+    for (const auto& r : places.roots)
         if (IsPathUnder(norm, r) && norm != r && (!root || r.size() > root->size()))
             root = &r;
     if (!root)
         return false;
     // The file's folder is opened from the system's folder through real
-    // folders only, and the file removed by its name in it, so a link
-    // planted in between, before or during the run, cannot lead the
-    // deletion elsewhere.
-    auto trusted = package_.Folders().TrustedRoots();
-    const std::string* from = DeepestRoot(norm, trusted);
+    // folders only, so a link planted in between, before or during the
+    // run, cannot lead the deletion elsewhere.
+    const std::string* from = DeepestRoot(norm, places.trusted);
     if (!from || from->size() > root->size())
         from = root;
-    int fd = -1;
-    try {
-        fd = platform::OpenFolderBelow(*from, FolderOf(norm), false);
-    } catch (const std::exception&) {
-        return false;
-    }
-    const TFd folder(fd);
-    struct stat st {};
-    if (::fstatat(fd, LastStep(norm), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode))
-        return false;
-    if (::unlinkat(fd, LastStep(norm), 0) != 0) {
-        if (!laterWhenBusy)
-            return false;
-        package_.Pending().AddDelete(norm);
+    const TRemoval removal =
+        RemoveFileFrom(*from, norm, package_.Pending(), places.roots, laterWhenBusy);
+    if (removal == TRemoval::Listed)
         result_.rebootNeeded = true;
-        return true;
-    }
-    RemoveEmptyFolders(FolderOf(norm) + "/", roots);
-    return true;
+    return removal != TRemoval::Kept;
 }
 
 void TInstallRun::RemoveOldFiles() {
@@ -688,8 +676,9 @@ void TInstallRun::RemoveOldFiles() {
         return;
     if (package_.Tables().uninstallOptions.DeleteOldFiles()) {
         auto step = Step(package_.Ui().Get(ui::kRemoveOldFilesStep), remaining.size());
+        const TRemovalPlaces places = RemovalPlaces();
         for (const auto& p : remaining) {
-            RemoveFile(p, true);
+            RemoveFile(p, true, places);
             Advance(1);
         }
     } else {
@@ -1136,15 +1125,16 @@ void TInstallRun::UndoRun(const std::string& logProblem) {
         registry_.DiscardChanges(root);
     std::vector<std::string> stays;
     std::size_t removed = 0;
+    const TRemovalPlaces places = RemovalPlaces();
     for (auto it = created_.rbegin(); it != created_.rend(); ++it) {
-        if (RemoveFile(*it, false))
+        if (RemoveFile(*it, false, places))
             ++removed;
         else
             stays.push_back(*it);
     }
     // The lock file goes too, so that an emptied folder goes with it.
     appLock_.reset();
-    RemoveEmptyFolders(appFolder_ + "/", RemovalRoots());
+    RemoveEmptyFolders(appFolder_ + "/", places.roots);
     const auto some = [](const std::vector<std::string>& paths) {
         constexpr std::size_t kNamed = 10;
         std::string text;

@@ -187,10 +187,18 @@ private:
     void CreateShortcuts();
     void WriteLauncher(const std::string& path, const std::string& text);
     void RemoveOldFiles();
+    // The folders the run may remove files in (RemovalRoots) and those it
+    // opens their folders from (the trusted roots): worked out once for
+    // many files.
+    struct TRemovalPlaces {
+        std::vector<std::string> roots;
+        std::vector<std::string> trusted;
+    };
+    TRemovalPlaces RemovalPlaces() const;
     // Removes a file of the installation's folders by its name in its
     // folder as opened from its root; true when it is gone, or (with
     // `laterWhenBusy`) listed for removal at the next start.
-    bool RemoveFile(const std::string& path, bool laterWhenBusy);
+    bool RemoveFile(const std::string& path, bool laterWhenBusy, const TRemovalPlaces& places);
     // Waits for, then takes, the lock on the application folder (made
     // where missing, never through a planted link).
     void LockAppFolder();
