@@ -1144,10 +1144,14 @@ void TInstallRun::UndoRun(const std::string& logProblem) {
             text += " and " + std::to_string(paths.size() - kNamed) + " more";
         return text;
     };
+    // Once saved, the registry entries stay: they name the log that is
+    // missing.
     std::string text = logProblem +
                        ".\rNothing would record what this run installed, so it was undone: the " +
-                       std::to_string(removed) + " files it had made new were removed and its " +
-                       "registry changes dropped.";
+                       std::to_string(removed) + " files it had made new were removed" +
+                       (registrySaved_ ? ". Its registry entries were saved before the log "
+                                         "failed and stay; they name the missing log."
+                                       : " and its registry changes dropped.");
     if (!stays.empty())
         text += "\rThese files it made could not be removed and stay: " + some(stays) + ".";
     if (!replaced_.empty())
@@ -1276,7 +1280,13 @@ TInstallResult TInstallRun::Run() {
             throw;
         }
         registry_.Flush();
-        log_.Close();
+        registrySaved_ = true;
+        try {
+            log_.Close();
+        } catch (const std::exception& e) {
+            logProblem_ = e.what();
+            throw;
+        }
         result_.completed = true;
     } catch (const components::EAbort&) {
         result_.aborted = true;

@@ -205,7 +205,8 @@ private:
     // Removes what killed runs left in a folder this run writes in.
     void RemoveLeftovers(int folderFd, const std::string& folder);
     // The log could not be written, so nothing would record what this run
-    // did: what it made goes again and its registry changes are dropped.
+    // did: what it made goes again and its registry changes are dropped
+    // (unless they were saved already).
     void UndoRun(const std::string& logProblem);
     // Notes a file this run put in place: new (`existed` false) or replaced.
     void NoteWritten(const std::string& path, bool existed);
@@ -265,6 +266,7 @@ private:
     std::optional<std::map<std::string, std::uint32_t, TNoCaseLess>> sharedCounts_;
     bool sharedCountsUnreadable_ = false;
     std::string logProblem_;            // why the log could not be written
+    bool registrySaved_ = false;        // the run's registry entries are on disk
     std::vector<std::string> created_;  // the files this run made new
     std::vector<std::string> replaced_; // the files it replaced
 

@@ -1139,6 +1139,31 @@ TEST(HostilePackage, NothingLandsOutsideTheSandbox) {
     }
 }
 
+// The log cannot take its name once the registry names it (a folder took
+// its place): the run is undone as for any log that cannot be written, and
+// says that the registry entries, saved by then, stay.
+TEST(HostilePackage, ALogThatCannotTakeItsNameUndoesTheRun) {
+    THostileBox box;
+    const std::string log = box.AppFolder() + "/Cargon.log";
+    setup::SetRunPointHook([&](const std::string& point, std::size_t) {
+        if (point == "registry")
+            fs::create_directories(log + "/in-the-way");
+    });
+    box.Install(Package("%PROGRAMFILES%\\Demo", AppFolderWithA()), THow::Silently);
+    setup::SetRunPointHook(nullptr);
+    EXPECT_EQ(box.silentStatus, 1);
+    for (const std::string& said :
+         {"Cannot write the installation log " + log, std::string("it was undone"),
+          std::string("Its registry entries were saved before the log failed and stay")})
+        EXPECT_NE(box.silentMessages.find(said), std::string::npos) << said << "\n"
+                                                                    << box.silentMessages;
+    EXPECT_FALSE(fs::exists(box.AppFolder() + "/a.txt")) << "made by the run, so undone";
+    EXPECT_TRUE(fs::is_directory(log + "/in-the-way"));
+    EXPECT_NE(MachineHive(box).find("Uninstall\\Demo]"), std::string::npos) << "as said";
+    EXPECT_EQ(EngineTempFiles(box), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(box.AppFolder() + "/" + setup::kFolderLockName));
+}
+
 // Two packages installed at once into one application folder: the second
 // waits for the first, and each keeps a log of its own.
 TEST(HostilePackage, TwoRunsInOneApplicationFolderTakeTurns) {
