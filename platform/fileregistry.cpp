@@ -236,7 +236,7 @@ public:
             return tree_; // kept in memory only
         }
         if (folderFd_ < 0)
-            TryOpenFolder();
+            OpenFolder(false);
         FileSignature sig = SignatureAt(folderFd_, name_);
         if (!loaded_ || !(sig == signature_)) {
             Reload();
@@ -262,7 +262,7 @@ public:
         // The folder as it is reached from its base now: whatever takes
         // the place of a folder on the way after this, the lock, the
         // leftovers, the read and the save all happen in this one.
-        OpenFolder();
+        OpenFolder(true);
         CallRegistryHook("folder-opened");
         HiveLock lock(folderFd_, path_);
         CallRegistryHook("locked");
@@ -294,38 +294,36 @@ private:
         folderFd_ = -1;
     }
 
-    // Opens the hive's folder from its base (made where missing): below the
-    // sandbox through real folders only (LinkedPathError for a link on the
-    // way), else by its path.
-    void OpenFolder() {
+    // Opens the hive's folder from its base: below the sandbox through real
+    // folders only (LinkedPathError for a link on the way), else by its
+    // path. With `create` it is made where missing and a failure throws;
+    // without, for reading, a folder that cannot be reached so leaves the
+    // hive unread (and so never written over).
+    void OpenFolder(bool create) {
+        const fs::path folder = path_.parent_path();
         int fd = -1;
-        if (!confinedTo_.empty()) {
-            fd = OpenFolderBelow(confinedTo_, path_.parent_path(), true);
-        } else {
-            std::error_code ec;
-            fs::create_directories(path_.parent_path(), ec);
-            fd = ::open(path_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (fd < 0)
-                ThrowSystemError("Cannot open the folder", path_.parent_path(), errno);
+        try {
+            if (!confinedTo_.empty()) {
+                // A folder not made yet is the common case of one not
+                // reached: told at the cost of one look, not a walk.
+                struct stat st {};
+                if (create || ::stat(folder.c_str(), &st) == 0)
+                    fd = OpenFolderBelow(confinedTo_, folder, create);
+            } else {
+                if (create) {
+                    std::error_code ec;
+                    fs::create_directories(folder, ec);
+                }
+                fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                if (fd < 0 && create)
+                    ThrowSystemError("Cannot open the folder", folder, errno);
+            }
+        } catch (const std::exception&) {
+            if (create)
+                throw;
         }
         CloseFolder();
         folderFd_ = fd;
-    }
-
-    // The same without making anything, for reading: a folder that cannot
-    // be reached so leaves the hive unread (and so never written over).
-    void TryOpenFolder() {
-        try {
-            if (!confinedTo_.empty()) {
-                CloseFolder();
-                folderFd_ = OpenFolderBelow(confinedTo_, path_.parent_path(), false);
-            } else {
-                CloseFolder();
-                folderFd_ = ::open(path_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            }
-        } catch (const std::exception&) {
-            folderFd_ = -1;
-        }
     }
 
     void Reload() {
@@ -379,7 +377,7 @@ private:
                 }
             } else {
                 try {
-                    OpenFolder();
+                    OpenFolder(true);
                     HiveLock lock(folderFd_, path_);
                     // Another process may have repaired it meanwhile.
                     if (ReadRegularFileAt(folderFd_, path_, "The registry file") == text) {
