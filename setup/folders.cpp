@@ -103,7 +103,7 @@ int TTargetFolders::Reach(const std::string& folder) {
         // One look from the root: a link on the way is followed by it, but
         // only the very folder held passes, and that is where the files go.
         struct stat st {};
-        const int rootFd = fds_[lastRoot_];
+        const int rootFd = fds_[heldRoot_];
         if (heldBelow_.empty() ||
             (::fstatat(rootFd, heldBelow_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
              S_ISDIR(st.st_mode) && st.st_dev == heldDevice_ && st.st_ino == heldInode_))
@@ -116,7 +116,8 @@ int TTargetFolders::Reach(const std::string& folder) {
     struct stat st {};
     ::fstat(heldFd_, &st);
     heldFolder_ = path;
-    const std::string& root = roots_[lastRoot_];
+    heldRoot_ = lastRoot_;
+    const std::string& root = roots_[heldRoot_];
     heldBelow_ =
         path.size() <= root.size() ? std::string() : path.substr(root == "/" ? 1 : root.size() + 1);
     heldDevice_ = st.st_dev;
@@ -153,7 +154,7 @@ int TTargetFolders::Open(const std::string& folder) {
     } catch (const std::exception& e) {
         FolderError(folder, e.what(), ui_);
     }
-    if (firstOpen_ && !sameAsLast && opened_.insert(path).second) {
+    if (firstOpen_ && opened_.insert(path).second) {
         try {
             firstOpen_(fd, path);
         } catch (...) {

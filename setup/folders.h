@@ -74,7 +74,8 @@ private:
     // The folder Reach holds, and which one it is.
     int heldFd_ = -1;
     std::string heldFolder_;
-    std::string heldBelow_; // its way from its root
+    std::size_t heldRoot_ = 0; // its root
+    std::string heldBelow_;    // its way from its root
     unsigned long heldDevice_ = 0;
     unsigned long heldInode_ = 0;
 };
