@@ -471,8 +471,9 @@ void TInstallRun::Collect() {
 
 void TInstallRun::UpdateSharedCount(const TCopyData& data, bool existed) {
     const std::string name = NativeToPackageText(data.target, "The file name");
-    // The counts are read once, as the files step begins (one look at the
-    // hive, not one a file); what this run writes is kept there too.
+    // The counts are read once, as the files step begins: every value of
+    // the key then, not a look-up a file; what this run writes is kept
+    // there too.
     if (!sharedCounts_) {
         sharedCounts_.emplace();
         try {
