@@ -104,6 +104,10 @@ private:
         std::size_t outLeft = sizeof out;
         if (iconv(cd, &in, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1))
             return {errno == EINVAL ? Result::Incomplete : Result::Invalid, 0};
+        // Pages with combining marks (1255, 1258) hold a base character
+        // back in case a mark follows: the end of the input lets it out.
+        if (iconv(cd, nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1))
+            return {};
         if (inLeft != 0 || sizeof out - outLeft != 4)
             return {};
         return {Result::Char, static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 |

@@ -259,15 +259,31 @@ std::size_t RemoveLeftoverFilesAt(int folderFd, const LeftoverTest& isLeftover,
     return removed;
 }
 
+std::optional<std::string_view> AtomicTempFileTarget(std::string_view name) {
+    constexpr std::string_view kTemp = ".tmp";
+    if (name.size() <= 1 + kTemp.size() + kRandomLength || name[0] != '.')
+        return std::nullopt;
+    const std::string_view prefix = name.substr(0, name.size() - kRandomLength);
+    if (!prefix.ends_with(kTemp) || !IsUniqueFileName(name, prefix, ""))
+        return std::nullopt;
+    return prefix.substr(1, prefix.size() - 1 - kTemp.size());
+}
+
+std::size_t RemoveStaleTempFilesAt(int folderFd, const std::filesystem::path& target,
+                                   std::filesystem::file_time_type before) {
+    const std::string targetName = target.filename().string();
+    return RemoveLeftoverFilesAt(
+        folderFd,
+        [&targetName](std::string_view name) { return AtomicTempFileTarget(name) == targetName; },
+        before);
+}
+
 std::size_t RemoveStaleTempFiles(const std::filesystem::path& target,
                                  std::filesystem::file_time_type before) {
     const int folderFd = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0)
         return 0;
-    const std::string prefix = TempPrefixFor(target);
-    const std::size_t removed = RemoveLeftoverFilesAt(
-        folderFd, [&prefix](std::string_view name) { return IsUniqueFileName(name, prefix, ""); },
-        before);
+    const std::size_t removed = RemoveStaleTempFilesAt(folderFd, target, before);
     ::close(folderFd);
     return removed;
 }
@@ -300,19 +316,23 @@ std::string FileKindText(mode_t mode) {
 
 } // namespace
 
-int OpenRegularFileAt(int folderFd, const std::filesystem::path& path, std::string_view what) {
+namespace {
+
+// OpenRegularFileAt, opened with `flags` (O_RDONLY, or O_RDWR | O_CREAT).
+int OpenRegularAt(int folderFd, const std::filesystem::path& path, std::string_view what, int flags,
+                  struct stat* status) {
     const std::string name = folderFd == AT_FDCWD ? path.string() : path.filename().string();
     int fd;
     do {
         // Non-blocking: opening a FIFO nobody writes to returns at once.
         fd = ::openat(folderFd, name.c_str(),
-                      O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+                      flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
     } while (fd < 0 && errno == EINTR);
     const std::string named = std::string(what) + " \"" + path.string() + "\" cannot be used: ";
     if (fd < 0) {
         const int err = errno;
         struct stat st {};
-        if (err == ENOENT)
+        if (err == ENOENT && !(flags & O_CREAT))
             return -1;
         if (err == ELOOP && ::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISLNK(st.st_mode))
@@ -326,16 +346,31 @@ int OpenRegularFileAt(int folderFd, const std::filesystem::path& path, std::stri
         throw UnusablePathError(named + "it is " + FileKindText(st.st_mode) +
                                 ", not a regular file");
     }
+    if (status)
+        *status = st;
     return fd;
 }
 
+} // namespace
+
+int OpenRegularFileAt(int folderFd, const std::filesystem::path& path, std::string_view what,
+                      struct stat* status) {
+    return OpenRegularAt(folderFd, path, what, O_RDONLY, status);
+}
+
+int OpenLockFileAt(int folderFd, const std::filesystem::path& path, std::string_view what,
+                   struct stat* status) {
+    return OpenRegularAt(folderFd, path, what, O_RDWR | O_CREAT, status);
+}
+
 std::optional<std::string> ReadRegularFileAt(int folderFd, const std::filesystem::path& path,
-                                             std::string_view what) {
-    const int fd = OpenRegularFileAt(folderFd, path, what);
+                                             std::string_view what, struct stat* status) {
+    struct stat st {};
+    const int fd = OpenRegularFileAt(folderFd, path, what, &st);
     if (fd < 0)
         return std::nullopt;
-    struct stat st {};
-    ::fstat(fd, &st);
+    if (status)
+        *status = st;
     return ReadToEnd(fd, path, st.st_size, std::numeric_limits<std::uint64_t>::max());
 }
 

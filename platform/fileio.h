@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+struct stat;
+
 namespace platform {
 
 // The file's bytes; throws PlatformError when it cannot be read.
@@ -160,6 +162,14 @@ std::filesystem::path SaveTargetOf(const std::filesystem::path& file);
 // process keeps its file. Returns how many it removed.
 std::size_t RemoveStaleTempFiles(const std::filesystem::path& target,
                                  std::filesystem::file_time_type before);
+// The same in the folder `folderFd` holds open (only names in it are looked
+// up): for a writer that keeps its target's folder open.
+std::size_t RemoveStaleTempFilesAt(int folderFd, const std::filesystem::path& target,
+                                   std::filesystem::file_time_type before);
+// The name of the file a temporary file of AtomicFileWriter (without a
+// prefix) is written for: "NAME" for ".NAME.tmp" and eight letters or
+// digits; nothing for any other name.
+std::optional<std::string_view> AtomicTempFileTarget(std::string_view name);
 
 // A name as CreateUniqueFile makes them: `prefix`, eight random letters or
 // digits, `suffix`.
@@ -188,11 +198,19 @@ std::size_t RemoveLeftoverFilesAt(int folderFd, const LeftoverTest& isLeftover,
 // name exists. A link there throws LinkedPathError, anything that is no
 // regular file (a FIFO, a device, a folder) UnusablePathError, each naming
 // the file as `what` ("The registry file") and its path; another failure
-// PlatformError.
-int OpenRegularFileAt(int folderFd, const std::filesystem::path& path, std::string_view what);
-// The bytes of such a file, read to its end; nullopt when it does not exist.
+// PlatformError. `status`, when given, gets the status of the file opened:
+// of the very file read through the descriptor, whatever has the name by
+// the time the caller looks again.
+int OpenRegularFileAt(int folderFd, const std::filesystem::path& path, std::string_view what,
+                      struct stat* status = nullptr);
+// The same for a lock file, opened for an flock: made where missing (0644
+// before the umask), so never -1.
+int OpenLockFileAt(int folderFd, const std::filesystem::path& path, std::string_view what,
+                   struct stat* status = nullptr);
+// The bytes of such a file, read to its end; nullopt when it does not exist
+// (`status` is then left as it was).
 std::optional<std::string> ReadRegularFileAt(int folderFd, const std::filesystem::path& path,
-                                             std::string_view what);
+                                             std::string_view what, struct stat* status = nullptr);
 
 // Folders below a trusted folder `base`, reached without following links:
 // every step below `base` is opened with O_NOFOLLOW | O_DIRECTORY, so a

@@ -189,15 +189,6 @@ void CallRegistryHook(const char* stage) {
         registryHook(stage);
 }
 
-// Owns a descriptor.
-struct FdCloser {
-    int fd = -1;
-    ~FdCloser() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
 // Holds an exclusive flock on the hive's lock file "<hive>.lock", made and
 // opened in the hive's folder as held open, never through a link.
 class HiveLock {
@@ -205,25 +196,7 @@ public:
     HiveLock(int folderFd, const fs::path& hive) {
         fs::path lockPath = hive;
         lockPath += ".lock";
-        const std::string name = lockPath.filename().string();
-        fd_ = ::openat(folderFd, name.c_str(),
-                       O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
-        if (fd_ < 0) {
-            const int err = errno;
-            struct stat st {};
-            if (err == ELOOP && ::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                S_ISLNK(st.st_mode))
-                throw LinkedPathError("The registry lock file \"" + lockPath.string() +
-                                      "\" cannot be used: it is a symbolic link, and no link is "
-                                      "followed there");
-            ThrowSystemError("Cannot open the registry lock file", lockPath, err);
-        }
-        struct stat st {};
-        if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-            ::close(fd_);
-            throw UnusablePathError("The registry lock file \"" + lockPath.string() +
-                                    "\" cannot be used: it is not a regular file");
-        }
+        fd_ = OpenLockFileAt(folderFd, lockPath, "The registry lock file");
         while (::flock(fd_, LOCK_EX) != 0) {
             if (errno != EINTR) {
                 int err = errno;
@@ -263,7 +236,7 @@ public:
             return tree_; // kept in memory only
         }
         if (folderFd_ < 0)
-            TryOpenFolder();
+            OpenFolder(false);
         FileSignature sig = SignatureAt(folderFd_, name_);
         if (!loaded_ || !(sig == signature_)) {
             Reload();
@@ -289,17 +262,13 @@ public:
         // The folder as it is reached from its base now: whatever takes
         // the place of a folder on the way after this, the lock, the
         // leftovers, the read and the save all happen in this one.
-        OpenFolder();
+        OpenFolder(true);
         CallRegistryHook("folder-opened");
         HiveLock lock(folderFd_, path_);
         CallRegistryHook("locked");
         // A temporary file that exists now was left by a save that was
         // killed: every save holds this lock until its rename.
-        const std::string prefix = "." + name_ + ".tmp";
-        RemoveLeftoverFilesAt(
-            folderFd_,
-            [&prefix](std::string_view name) { return IsUniqueFileName(name, prefix, ""); },
-            fs::file_time_type::clock::now());
+        RemoveStaleTempFilesAt(folderFd_, path_, fs::file_time_type::clock::now());
         // Always read the hive again under the lock: a change by another
         // process may not be visible in the file's times.
         LoadFromDisk(true);
@@ -325,38 +294,36 @@ private:
         folderFd_ = -1;
     }
 
-    // Opens the hive's folder from its base (made where missing): below the
-    // sandbox through real folders only (LinkedPathError for a link on the
-    // way), else by its path.
-    void OpenFolder() {
+    // Opens the hive's folder from its base: below the sandbox through real
+    // folders only (LinkedPathError for a link on the way), else by its
+    // path. With `create` it is made where missing and a failure throws;
+    // without, for reading, a folder that cannot be reached so leaves the
+    // hive unread (and so never written over).
+    void OpenFolder(bool create) {
+        const fs::path folder = path_.parent_path();
         int fd = -1;
-        if (!confinedTo_.empty()) {
-            fd = OpenFolderBelow(confinedTo_, path_.parent_path(), true);
-        } else {
-            std::error_code ec;
-            fs::create_directories(path_.parent_path(), ec);
-            fd = ::open(path_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (fd < 0)
-                ThrowSystemError("Cannot open the folder", path_.parent_path(), errno);
+        try {
+            if (!confinedTo_.empty()) {
+                // A folder not made yet is the common case of one not
+                // reached: told at the cost of one look, not a walk.
+                struct stat st {};
+                if (create || ::stat(folder.c_str(), &st) == 0)
+                    fd = OpenFolderBelow(confinedTo_, folder, create);
+            } else {
+                if (create) {
+                    std::error_code ec;
+                    fs::create_directories(folder, ec);
+                }
+                fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                if (fd < 0 && create)
+                    ThrowSystemError("Cannot open the folder", folder, errno);
+            }
+        } catch (const std::exception&) {
+            if (create)
+                throw;
         }
         CloseFolder();
         folderFd_ = fd;
-    }
-
-    // The same without making anything, for reading: a folder that cannot
-    // be reached so leaves the hive unread (and so never written over).
-    void TryOpenFolder() {
-        try {
-            if (!confinedTo_.empty()) {
-                CloseFolder();
-                folderFd_ = OpenFolderBelow(confinedTo_, path_.parent_path(), false);
-            } else {
-                CloseFolder();
-                folderFd_ = ::open(path_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            }
-        } catch (const std::exception&) {
-            folderFd_ = -1;
-        }
     }
 
     void Reload() {
@@ -374,11 +341,12 @@ private:
         loaded_ = true;
         signature_ = FileSignature{};
         std::optional<std::string> read;
+        struct stat readStatus {};
         try {
             if (folderFd_ < 0)
                 throw PlatformError("The registry file \"" + path_.string() +
                                     "\" cannot be used: its folder cannot be opened");
-            read = ReadRegularFileAt(folderFd_, path_, "The registry file");
+            read = ReadRegularFileAt(folderFd_, path_, "The registry file", &readStatus);
         } catch (const PlatformError&) {
             // An unreadable hive (a link, a FIFO, no rights) reads as
             // empty, but is never written over: that would lose every
@@ -389,10 +357,13 @@ private:
             }
             return;
         }
-        signature_ = SignatureAt(folderFd_, name_);
+        CallRegistryHook("read");
         if (!read) {
             return;
         }
+        // The file read, not whatever has its name by now: a save by
+        // another process in between is read at the next look.
+        signature_ = SignatureOf(readStatus);
         const std::string& text = *read;
         HiveParseResult parsed = ParseHiveText(text);
         for (const HiveEntry& entry : parsed.entries) {
@@ -406,7 +377,7 @@ private:
                 }
             } else {
                 try {
-                    OpenFolder();
+                    OpenFolder(true);
                     HiveLock lock(folderFd_, path_);
                     // Another process may have repaired it meanwhile.
                     if (ReadRegularFileAt(folderFd_, path_, "The registry file") == text) {

@@ -131,8 +131,10 @@ void UseBatchHeap() {
 void ReturnFreedMemory() {
 #ifdef BW_HAVE_JEMALLOC_HEADER
     if (&mallctl) {
-        // Every arena at once (MALLCTL_ARENAS_ALL).
-        mallctl("arena.4096.purge", nullptr, nullptr, nullptr, 0);
+        // Every arena at once.
+        static const std::string purgeAll =
+            "arena." + std::to_string(MALLCTL_ARENAS_ALL) + ".purge";
+        mallctl(purgeAll.c_str(), nullptr, nullptr, nullptr, 0);
         return;
     }
 #endif

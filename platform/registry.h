@@ -162,7 +162,8 @@ std::unique_ptr<Registry> OpenFileRegistry(const std::filesystem::path& folder);
 //
 // Test hook: called at stages of a hive's save ("folder-opened": its folder
 // is open, its lock not yet taken; "locked"; "set-aside": a damaged hive is
-// about to be renamed) so that tests can change the file system there.
+// about to be renamed) and of its reading ("read": the file was read, not
+// yet taken in) so that tests can change the file system there.
 using RegistryHook = void (*)(const char* stage);
 void SetRegistryHook(RegistryHook hook);
 // A registry that lives only in memory (for tests of code that uses one).

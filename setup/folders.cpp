@@ -103,7 +103,7 @@ int TTargetFolders::Reach(const std::string& folder) {
         // One look from the root: a link on the way is followed by it, but
         // only the very folder held passes, and that is where the files go.
         struct stat st {};
-        const int rootFd = fds_[lastRoot_];
+        const int rootFd = fds_[heldRoot_];
         if (heldBelow_.empty() ||
             (::fstatat(rootFd, heldBelow_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
              S_ISDIR(st.st_mode) && st.st_dev == heldDevice_ && st.st_ino == heldInode_))
@@ -116,7 +116,8 @@ int TTargetFolders::Reach(const std::string& folder) {
     struct stat st {};
     ::fstat(heldFd_, &st);
     heldFolder_ = path;
-    const std::string& root = roots_[lastRoot_];
+    heldRoot_ = lastRoot_;
+    const std::string& root = roots_[heldRoot_];
     heldBelow_ =
         path.size() <= root.size() ? std::string() : path.substr(root == "/" ? 1 : root.size() + 1);
     heldDevice_ = st.st_dev;
@@ -153,7 +154,7 @@ int TTargetFolders::Open(const std::string& folder) {
     } catch (const std::exception& e) {
         FolderError(folder, e.what(), ui_);
     }
-    if (firstOpen_ && !sameAsLast && opened_.insert(path).second) {
+    if (firstOpen_ && opened_.insert(path).second) {
         try {
             firstOpen_(fd, path);
         } catch (...) {
@@ -183,19 +184,8 @@ TFolderRunLock::TFolderRunLock(int folderFd, const std::string& folder, const TW
     const auto started = std::chrono::steady_clock::now();
     try {
         for (;;) {
-            fd_ = ::openat(folderFd_, kFolderLockName,
-                           O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
-            if (fd_ < 0) {
-                if (errno == ELOOP)
-                    throw platform::LinkedPathError("The lock file \"" + path +
-                                                    "\" cannot be used: it is a symbolic link, "
-                                                    "and no link is followed there");
-                platform::ThrowSystemError("Cannot create the lock file", path, errno);
-            }
             struct stat held {};
-            if (::fstat(fd_, &held) != 0 || !S_ISREG(held.st_mode))
-                throw platform::UnusablePathError("The lock file \"" + path +
-                                                  "\" cannot be used: it is not a regular file");
+            fd_ = platform::OpenLockFileAt(folderFd_, path, "The lock file", &held);
             while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
                 if (errno != EWOULDBLOCK && errno != EINTR)
                     platform::ThrowSystemError("Cannot lock", path, errno);
@@ -479,31 +469,38 @@ std::string ReplaceFileOnReboot(const std::string& target, TPendingFileOperation
     return temp.string();
 }
 
-void DeleteFileOrOnReboot(const std::string& path, TPendingFileOperations& pending,
-                          const std::vector<std::string>& roots) {
-    // Removed by its name in its folder as opened from the root it lies
-    // in, so a link on the way never leads the removal elsewhere.
+TRemoval RemoveFileFrom(const std::string& from, const std::string& path,
+                        TPendingFileOperations& pending, const std::vector<std::string>& roots,
+                        bool laterWhenBusy) {
     const std::string folder = ExtractFileDir(path);
-    const std::string* root = DeepestRoot(NormalisePath(path), roots);
     int fd = -1;
     try {
-        fd = root ? platform::OpenFolderBelow(*root, folder, false)
-                  : ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        fd = !from.empty() ? platform::OpenFolderBelow(from, folder, false)
+                           : ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     } catch (const std::exception&) {
-        return;
+        return TRemoval::Kept;
     }
     if (fd < 0)
-        return;
+        return TRemoval::Kept;
     const TFd dir(fd);
     const std::string name = ExtractFileName(path);
     struct stat st {};
-    if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return;
+    if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode))
+        return TRemoval::Kept;
     if (::unlinkat(fd, name.c_str(), 0) == 0) {
         RemoveEmptyFolders(folder, roots);
-        return;
+        return TRemoval::Removed;
     }
+    if (!laterWhenBusy)
+        return TRemoval::Kept;
     pending.AddDelete(path);
+    return TRemoval::Listed;
+}
+
+void DeleteFileOrOnReboot(const std::string& path, TPendingFileOperations& pending,
+                          const std::vector<std::string>& roots) {
+    const std::string* root = DeepestRoot(NormalisePath(path), roots);
+    RemoveFileFrom(root ? *root : std::string(), path, pending, roots, true);
 }
 
 } // namespace setup

@@ -74,7 +74,8 @@ private:
     // The folder Reach holds, and which one it is.
     int heldFd_ = -1;
     std::string heldFolder_;
-    std::string heldBelow_; // its way from its root
+    std::size_t heldRoot_ = 0; // its root
+    std::string heldBelow_;    // its way from its root
     unsigned long heldDevice_ = 0;
     unsigned long heldInode_ = 0;
 };
@@ -174,8 +175,21 @@ std::size_t ApplyPendingFileOperations(const platform::SystemRoots& roots);
 // A new empty "cgn" temporary file in the target's folder that replaces the
 // target at the next start; returns its path.
 std::string ReplaceFileOnReboot(const std::string& target, TPendingFileOperations& pending);
+// What became of a file to remove.
+enum class TRemoval { Kept, Removed, Listed };
+// Removes the file `path` by its name in its folder, opened from `from` (a
+// folder that holds it) through real folders only, or by the folder's path
+// when `from` is empty, so that a link on the way never leads the removal
+// elsewhere; then the folders it leaves empty (RemoveEmptyFolders with
+// `roots`). A file that cannot be removed now is listed in `pending` for
+// the next start with `laterWhenBusy`, else kept, as is a folder and what
+// does not exist or cannot be reached so.
+TRemoval RemoveFileFrom(const std::string& from, const std::string& path,
+                        TPendingFileOperations& pending, const std::vector<std::string>& roots,
+                        bool laterWhenBusy);
 // Deletes the file now (then removes folders left empty), or at the next start
-// when it cannot be deleted now. Nothing happens when it does not exist.
+// when it cannot be deleted now: RemoveFileFrom from the deepest of `roots`
+// that holds it. Nothing happens when it does not exist.
 void DeleteFileOrOnReboot(const std::string& path, TPendingFileOperations& pending,
                           const std::vector<std::string>& roots);
 

@@ -163,10 +163,11 @@ void TInstallLog::Finish() {
     const int error = errno;
     const bool closed = std::fclose(f) == 0;
     if (!written || !closed || failed_) {
-        const int why = !written ? error : errno;
+        // The first failure says why: a line that could not be written may
+        // leave nothing for the flush and the close to fail on.
+        const int why = failed_ ? writeError_ : !written ? error : errno;
         Drop();
-        throw ESetupError("Cannot write the installation log " + path_ + ": " +
-                          std::strerror(failed_ ? writeError_ : why));
+        throw ESetupError("Cannot write the installation log " + path_ + ": " + std::strerror(why));
     }
 }
 

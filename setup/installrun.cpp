@@ -116,14 +116,6 @@ std::time_t PackagedTime(std::uint32_t dosDate) {
     return lastTime;
 }
 
-void SetPackagedDate(const std::string& path, std::uint32_t dosDate, int folderFd) {
-    struct timespec times[2];
-    times[0].tv_sec = times[1].tv_sec = PackagedTime(dosDate);
-    times[0].tv_nsec = times[1].tv_nsec = 0;
-    ::utimensat(folderFd, folderFd == kByPath ? path.c_str() : LastStep(path), times,
-                AT_SYMLINK_NOFOLLOW);
-}
-
 bool KeepsExistingTarget(const std::string& target, bool exists, std::uint8_t replaceRule,
                          const TPackageFile& file, int folderFd) {
     if (!exists)
@@ -479,8 +471,9 @@ void TInstallRun::Collect() {
 
 void TInstallRun::UpdateSharedCount(const TCopyData& data, bool existed) {
     const std::string name = NativeToPackageText(data.target, "The file name");
-    // The counts are read once, as the files step begins (one look at the
-    // hive, not one a file); what this run writes is kept there too.
+    // The counts are read once, as the files step begins: every value of
+    // the key then, not a look-up a file; what this run writes is kept
+    // there too.
     if (!sharedCounts_) {
         sharedCounts_.emplace();
         try {
@@ -516,10 +509,6 @@ void TInstallRun::UpdateSharedCount(const TCopyData& data, bool existed) {
         registry_.WriteDword(RootKey::LocalMachine, kSharedDllsKey, name, count);
         (*sharedCounts_)[name] = count;
     }
-}
-
-void TInstallRun::CreateTargetFolder(const std::string& folder) {
-    ::close(targetFolders_->Open(folder));
 }
 
 bool TInstallRun::InstallFile(const TCopyData& data, bool exists, int folderFd) {
@@ -651,44 +640,32 @@ std::vector<std::string> TInstallRun::RemovalRoots() const {
     return roots;
 }
 
-bool TInstallRun::RemoveFile(const std::string& path, bool laterWhenBusy) {
+TInstallRun::TRemovalPlaces TInstallRun::RemovalPlaces() const {
+    return {RemovalRoots(), package_.Folders().TrustedRoots()};
+}
+
+bool TInstallRun::RemoveFile(const std::string& path, bool laterWhenBusy,
+                             const TRemovalPlaces& places) {
     std::string norm = NormalisePath(path);
     if (norm.empty() || norm != path)
         return false;
-    auto roots = RemovalRoots();
     const std::string* root = nullptr;
-    for (const auto& r : roots)
+    for (const auto& r : places.roots)
         if (IsPathUnder(norm, r) && norm != r && (!root || r.size() > root->size()))
             root = &r;
     if (!root)
         return false;
     // The file's folder is opened from the system's folder through real
-    // folders only, and the file removed by its name in it, so a link
-    // planted in between, before or during the run, cannot lead the
-    // deletion elsewhere.
-    auto trusted = package_.Folders().TrustedRoots();
-    const std::string* from = DeepestRoot(norm, trusted);
+    // folders only, so a link planted in between, before or during the
+    // run, cannot lead the deletion elsewhere.
+    const std::string* from = DeepestRoot(norm, places.trusted);
     if (!from || from->size() > root->size())
         from = root;
-    int fd = -1;
-    try {
-        fd = platform::OpenFolderBelow(*from, FolderOf(norm), false);
-    } catch (const std::exception&) {
-        return false;
-    }
-    const TFd folder(fd);
-    struct stat st {};
-    if (::fstatat(fd, LastStep(norm), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode))
-        return false;
-    if (::unlinkat(fd, LastStep(norm), 0) != 0) {
-        if (!laterWhenBusy)
-            return false;
-        package_.Pending().AddDelete(norm);
+    const TRemoval removal =
+        RemoveFileFrom(*from, norm, package_.Pending(), places.roots, laterWhenBusy);
+    if (removal == TRemoval::Listed)
         result_.rebootNeeded = true;
-        return true;
-    }
-    RemoveEmptyFolders(FolderOf(norm) + "/", roots);
-    return true;
+    return removal != TRemoval::Kept;
 }
 
 void TInstallRun::RemoveOldFiles() {
@@ -700,8 +677,9 @@ void TInstallRun::RemoveOldFiles() {
         return;
     if (package_.Tables().uninstallOptions.DeleteOldFiles()) {
         auto step = Step(package_.Ui().Get(ui::kRemoveOldFilesStep), remaining.size());
+        const TRemovalPlaces places = RemovalPlaces();
         for (const auto& p : remaining) {
-            RemoveFile(p, true);
+            RemoveFile(p, true, places);
             Advance(1);
         }
     } else {
@@ -1148,15 +1126,16 @@ void TInstallRun::UndoRun(const std::string& logProblem) {
         registry_.DiscardChanges(root);
     std::vector<std::string> stays;
     std::size_t removed = 0;
+    const TRemovalPlaces places = RemovalPlaces();
     for (auto it = created_.rbegin(); it != created_.rend(); ++it) {
-        if (RemoveFile(*it, false))
+        if (RemoveFile(*it, false, places))
             ++removed;
         else
             stays.push_back(*it);
     }
     // The lock file goes too, so that an emptied folder goes with it.
     appLock_.reset();
-    RemoveEmptyFolders(appFolder_ + "/", RemovalRoots());
+    RemoveEmptyFolders(appFolder_ + "/", places.roots);
     const auto some = [](const std::vector<std::string>& paths) {
         constexpr std::size_t kNamed = 10;
         std::string text;
@@ -1166,10 +1145,14 @@ void TInstallRun::UndoRun(const std::string& logProblem) {
             text += " and " + std::to_string(paths.size() - kNamed) + " more";
         return text;
     };
+    // Once saved, the registry entries stay: they name the log that is
+    // missing.
     std::string text = logProblem +
                        ".\rNothing would record what this run installed, so it was undone: the " +
-                       std::to_string(removed) + " files it had made new were removed and its " +
-                       "registry changes dropped.";
+                       std::to_string(removed) + " files it had made new were removed" +
+                       (registrySaved_ ? ". Its registry entries were saved before the log "
+                                         "failed and stay; they name the missing log."
+                                       : " and its registry changes dropped.");
     if (!stays.empty())
         text += "\rThese files it made could not be removed and stay: " + some(stays) + ".";
     if (!replaced_.empty())
@@ -1212,7 +1195,6 @@ TInstallResult TInstallRun::Run() {
         const std::string firstLogName = appFolder_ + "/Cargon.log";
         CheckSingleLine(firstLogName, "The log path");
         (void)NativeToPackageText(firstLogName, "The log path");
-        CreateTargetFolder(appFolder_);
         LockAppFolder();
         targetFolders_->OnFirstOpen(
             [this](int fd, const std::string& folder) { RemoveLeftovers(fd, folder); });
@@ -1299,7 +1281,13 @@ TInstallResult TInstallRun::Run() {
             throw;
         }
         registry_.Flush();
-        log_.Close();
+        registrySaved_ = true;
+        try {
+            log_.Close();
+        } catch (const std::exception& e) {
+            logProblem_ = e.what();
+            throw;
+        }
         result_.completed = true;
     } catch (const components::EAbort&) {
         result_.aborted = true;

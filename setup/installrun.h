@@ -122,9 +122,6 @@ void InsertByFileIndex(std::vector<TCopyData>& files, const TCopyData& data);
 int PrepareTarget(const std::string& target, bool exists, const TSetupPackage& package);
 // Makes the target, a file in `folderFd`, writable when it is read-only.
 void MakeTargetWritable(int folderFd, const std::string& target);
-// Sets a written file's dates to the packed DOS date and time; with a
-// folder descriptor, the file of that name in that folder.
-void SetPackagedDate(const std::string& path, std::uint32_t dosDate, int folderFd = kByPath);
 
 // A seam for tests: called at points of a run where an outside change
 // matters ("file" once each file is in place, with the number of files so
@@ -190,16 +187,26 @@ private:
     void CreateShortcuts();
     void WriteLauncher(const std::string& path, const std::string& text);
     void RemoveOldFiles();
+    // The folders the run may remove files in (RemovalRoots) and those it
+    // opens their folders from (the trusted roots): worked out once for
+    // many files.
+    struct TRemovalPlaces {
+        std::vector<std::string> roots;
+        std::vector<std::string> trusted;
+    };
+    TRemovalPlaces RemovalPlaces() const;
     // Removes a file of the installation's folders by its name in its
     // folder as opened from its root; true when it is gone, or (with
     // `laterWhenBusy`) listed for removal at the next start.
-    bool RemoveFile(const std::string& path, bool laterWhenBusy);
-    // Waits for, then takes, the lock on the application folder.
+    bool RemoveFile(const std::string& path, bool laterWhenBusy, const TRemovalPlaces& places);
+    // Waits for, then takes, the lock on the application folder (made
+    // where missing, never through a planted link).
     void LockAppFolder();
     // Removes what killed runs left in a folder this run writes in.
     void RemoveLeftovers(int folderFd, const std::string& folder);
     // The log could not be written, so nothing would record what this run
-    // did: what it made goes again and its registry changes are dropped.
+    // did: what it made goes again and its registry changes are dropped
+    // (unless they were saved already).
     void UndoRun(const std::string& logProblem);
     // Notes a file this run put in place: new (`existed` false) or replaced.
     void NoteWritten(const std::string& path, bool existed);
@@ -220,8 +227,6 @@ private:
     // with the installed files so that the uninstaller removes them.
     void LogFileTypeFiles();
     bool WillRegister(const TFileType& type) const;
-    // Creates a folder for a target, never through a planted link.
-    void CreateTargetFolder(const std::string& folder);
     // Sections 1-4 of the log. Ending one writes what it still owes (the
     // earlier installation's entries that are still installed, the
     // registry lines) and its end line.
@@ -261,6 +266,7 @@ private:
     std::optional<std::map<std::string, std::uint32_t, TNoCaseLess>> sharedCounts_;
     bool sharedCountsUnreadable_ = false;
     std::string logProblem_;            // why the log could not be written
+    bool registrySaved_ = false;        // the run's registry entries are on disk
     std::vector<std::string> created_;  // the files this run made new
     std::vector<std::string> replaced_; // the files it replaced
 

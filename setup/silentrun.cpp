@@ -106,7 +106,14 @@ TSilentExit RunSilentPackage(TSetupSession& session, const std::string& packageP
     TSilentExit status = TSilentExit::BadPackage;
     try {
         session.Open(packagePath);
-        status = RunSilent(session);
+        // Only a package that cannot be opened is a bad package: what fails
+        // later is a failed run.
+        try {
+            status = RunSilent(session);
+        } catch (const std::exception& e) {
+            say(e.what());
+            status = TSilentExit::Aborted;
+        }
     } catch (const platform::UnusablePathError& e) {
         // The pending list (or another file of the run's own) is a FIFO or
         // a link: not a bad package.

@@ -31,8 +31,9 @@ TSilentExit RunSilent(TSetupSession& session, int installerTimeoutMs = 3600 * 10
 // "setup PACKAGE /silent" from the opening of the package to the
 // close-down, as the program runs it: no error leaves it as an exception.
 // A package that cannot be opened is BadPackage, one of the run's own files
-// or folders that cannot be used (a link, a FIFO) Aborted, and so is a
-// close-down that failed after the run (the message then says whether the
+// or folders that cannot be used (a link, a FIFO) Aborted, and so is an
+// error that ends the run once the package is open, and a close-down that
+// failed after the run (the message then says whether the
 // installation itself was complete). These messages go to `errors` as
 // "caption: text" lines; everything else through the session's messenger.
 TSilentExit RunSilentPackage(TSetupSession& session, const std::string& packagePath,

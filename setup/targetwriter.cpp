@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,14 +23,8 @@ bool IsEngineTempName(std::string_view name) {
         platform::IsUniqueFileName(name, kTempPrefix, ".log"))
         return true;
     // A launcher's writer names its file after it: ".NAME.desktop.tmp".
-    constexpr std::string_view kLauncher = ".desktop.tmp";
-    constexpr std::size_t kRandom = 8;
-    if (name.size() < 1 + kLauncher.size() + kRandom || name[0] != '.')
-        return false;
-    const std::string_view prefix = name.substr(0, name.size() - kRandom);
-    return prefix.size() >= kLauncher.size() &&
-           prefix.substr(prefix.size() - kLauncher.size()) == kLauncher &&
-           platform::IsUniqueFileName(name, prefix, "");
+    const auto written = platform::AtomicTempFileTarget(name);
+    return written && written->ends_with(".desktop");
 }
 
 namespace {
@@ -45,12 +40,20 @@ bool CanNameUnnamedFiles() {
 // Gives the unnamed file open as `fd` the name `name` in `folderFd`; fails
 // with EEXIST where something has that name already.
 int LinkUnnamed(int fd, int folderFd, const char* name) {
-    if (::linkat(fd, "", folderFd, name, AT_EMPTY_PATH) == 0)
-        return 0;
-    if (errno != EPERM && errno != ENOENT)
-        return -1;
+    // Without the right to link a descriptor directly, the way through
+    // /proc is taken from then on: no failing call for every file.
+    static std::atomic<bool> throughProc{false};
+    if (!throughProc.load(std::memory_order_relaxed)) {
+        if (::linkat(fd, "", folderFd, name, AT_EMPTY_PATH) == 0)
+            return 0;
+        if (errno != EPERM && errno != ENOENT)
+            return -1;
+    }
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    return ::linkat(AT_FDCWD, self.c_str(), folderFd, name, AT_SYMLINK_FOLLOW);
+    if (::linkat(AT_FDCWD, self.c_str(), folderFd, name, AT_SYMLINK_FOLLOW) != 0)
+        return -1;
+    throughProc.store(true, std::memory_order_relaxed);
+    return 0;
 }
 
 } // namespace
@@ -97,6 +100,13 @@ void TTargetWriter::RemoveTemp() noexcept {
     if (!tempPath_.empty())
         ::unlinkat(folderFd_, AtName(tempPath_), 0);
     tempPath_.clear();
+    LetGo();
+}
+
+void TTargetWriter::LetGo() noexcept {
+    if (heldFd_ >= 0)
+        ::close(heldFd_);
+    heldFd_ = -1;
 }
 
 const char* TTargetWriter::AtName(const std::string& path) const {
@@ -192,6 +202,13 @@ std::string TTargetWriter::Finish(const TDeferRename& deferRename) {
     }
     if (unnamed_ && NameUnnamed())
         return {};
+    // The finished file, its date already the packaged one, stays locked
+    // through a second descriptor until it is in place or recorded: no
+    // other run takes it for a leftover meanwhile. The first is closed
+    // now, so that a failed close keeps it out of place.
+    heldFd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    if (heldFd_ < 0)
+        Fail(platform::SystemErrorMessage("Cannot write", target_, errno));
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0)
@@ -200,6 +217,7 @@ std::string TTargetWriter::Finish(const TDeferRename& deferRename) {
     if (::renameat2(folderFd_, AtName(tempPath_), folderFd_, AtName(target_), RENAME_NOREPLACE) ==
         0) {
         tempPath_.clear();
+        LetGo();
         return {};
     }
     // Something is there (or the file system cannot say so in that call):
@@ -218,30 +236,23 @@ std::string TTargetWriter::Finish(const TDeferRename& deferRename) {
     }
     if (::renameat(folderFd_, AtName(tempPath_), folderFd_, AtName(target_)) == 0) {
         tempPath_.clear();
+        LetGo();
         return {};
     }
     const int err = errno;
     if (!deferRename)
         Fail(platform::SystemErrorMessage("Cannot save", target_, err));
-    // The finished file waits under its temporary name, locked again until
-    // it is recorded, so that no other run takes it for a leftover.
-    const int held = ::openat(folderFd_, AtName(tempPath_), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (held < 0 || ::flock(held, LOCK_EX | LOCK_NB) != 0) {
-        if (held >= 0)
-            ::close(held);
-        Fail(platform::SystemErrorMessage("Cannot save", target_, err));
-    }
-    std::string temp;
-    temp.swap(tempPath_);
+    // The finished file waits under its temporary name, still locked until
+    // it is recorded.
     try {
-        deferRename(temp, target_);
+        deferRename(tempPath_, target_);
     } catch (...) {
-        tempPath_ = temp;
-        ::close(held);
         RemoveTemp();
         throw;
     }
-    ::close(held);
+    std::string temp;
+    temp.swap(tempPath_);
+    LetGo();
     return temp;
 }
 

@@ -3,11 +3,12 @@
 // name in the target's folder that gets the target's name only when
 // complete, or, where a file is there already (or the file system cannot
 // make files without a name), under a "cgn" temporary name beside the
-// target (made exclusively, never through a link, and locked while it is
-// written) that is renamed onto the target only when complete. So a file under its final name is
-// always whole, even after a SIGKILL or a power cut, and a failure never touches an existing
-// target; the temporary file of a failed write is removed. No fsync: the
-// old file is never the only copy of anything here.
+// target (made exclusively, never through a link, and locked until it is
+// in place or recorded) that is renamed onto the target only when
+// complete. So a file under its final name is always whole, even after a
+// SIGKILL or a power cut, and a failure never touches an existing target;
+// the temporary file of a failed write is removed. No fsync: the old file
+// is never the only copy of anything here.
 #include <ctime>
 #include <functional>
 #include <optional>
@@ -65,6 +66,8 @@ private:
     // folder, else the whole path.
     const char* AtName(const std::string& path) const;
     void RemoveTemp() noexcept;
+    // Lets go of the lock on the finished temporary file.
+    void LetGo() noexcept;
     // Names the file written without a name: true when it is in place as
     // the target; false when a file there has to be replaced, with the
     // file under a temporary name.
@@ -72,6 +75,7 @@ private:
 
     int folderFd_ = kByPath; // the caller's
     int fd_ = -1;            // the temporary file while it is written
+    int heldFd_ = -1;        // then, until it is in place or recorded: holds its lock
     bool unnamed_ = false;   // written without a name (O_TMPFILE)
     std::string target_;
     std::string tempPath_; // empty once it is gone or in place

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/errors.h"
@@ -361,6 +363,25 @@ TEST(RemoveStaleTempFiles, RemovesWhatAKilledSaveLeftButNotASaveUnderWay) {
     EXPECT_TRUE(fs::exists(underWay.TempPath()));
     underWay.Commit();
     EXPECT_EQ(ReadFileBytes(target), "new");
+}
+
+TEST(RemoveStaleTempFiles, TheTargetOfATemporaryName) {
+    const struct {
+        std::string_view name;
+        std::optional<std::string_view> target;
+    } cases[] = {
+        {".p.bwv.tmpabcd1234", "p.bwv"},
+        {".HKCU.reg.tmp0a1b2c3d", "HKCU.reg"},
+        {".A.desktop.tmpzzzz9999", "A.desktop"},
+        {"..tmpabcd1234", std::nullopt},       // no name before it
+        {"p.bwv.tmpabcd1234", std::nullopt},   // no leading dot
+        {".p.bwv.tmpnotmine", std::nullopt},   // seven characters
+        {".p.bwv.tmpABCD1234", std::nullopt},  // not the writer's characters
+        {".p.bwv.tmpabcd12345", std::nullopt}, // nine
+        {"cgnabcd1234.tmp", std::nullopt},     // a prefixed writer's
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AtomicTempFileTarget(c.name), c.target) << c.name;
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <utility>
 
 #include "platform/diagnostics.h"
 #include "platform/errors.h"
@@ -333,6 +335,31 @@ TEST_F(RegistryTest, TwoRegistriesMergeTheirChangesOnFlush) {
     // a's earlier values are saved; flushing a again changes nothing.
     a->Flush();
     EXPECT_EQ(c->ReadString(HKCU, "Shared", "Both"), "b");
+}
+
+// The registry that saves while another reads (another process, as far as
+// the hive file knows), at the moment the reader has just read the file.
+Registry* saverWhileRead = nullptr;
+void SaveWhileRead(const char* stage) {
+    if (std::strcmp(stage, "read") != 0 || !saverWhileRead)
+        return;
+    Registry* saver = std::exchange(saverWhileRead, nullptr);
+    saver->WriteString(HKCU, "Shared", "V", "new");
+    saver->Flush();
+}
+
+TEST_F(RegistryTest, ASaveWhileTheHiveIsReadIsSeenAtTheNextRead) {
+    auto saver = OpenFileRegistry(Folder());
+    saver->WriteString(HKCU, "Shared", "V", "old");
+    saver->Flush();
+    auto reader = OpenFileRegistry(Folder());
+    saverWhileRead = saver.get();
+    SetRegistryHook(&SaveWhileRead);
+    const auto first = reader->ReadString(HKCU, "Shared", "V");
+    SetRegistryHook(nullptr);
+    ASSERT_EQ(saverWhileRead, nullptr) << "the save happened while the hive was read";
+    EXPECT_EQ(first, "old") << "what was read before the save";
+    EXPECT_EQ(reader->ReadString(HKCU, "Shared", "V"), "new");
 }
 
 TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNoValue) {

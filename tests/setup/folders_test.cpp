@@ -163,6 +163,51 @@ TEST(Folders, DeleteNowOrAtRestart) {
     }
 }
 
+TEST(Folders, RemovingAFileByItsNameFromARoot) {
+    TSandbox box;
+    const std::string root = box.Path("opt");
+    ASSERT_TRUE(ForceFolders(root + "/P/sub"));
+    ASSERT_TRUE(ForceFolders(box.Path("outside")));
+    setuptest::WriteFile(box.Path("outside/f"), "outside");
+    std::filesystem::create_directory_symlink(box.Path("outside"), root + "/linked");
+    ASSERT_TRUE(ForceFolders(root + "/P/folder/inside"));
+    setuptest::WriteFile(root + "/P/sub/f", "x");
+    struct Case {
+        const char* name;
+        std::string path;
+        bool laterWhenBusy;
+        TRemoval removal;
+    } cases[] = {
+        {"a link on the way", root + "/linked/f", true, TRemoval::Kept},
+        {"a folder", root + "/P/folder", true, TRemoval::Kept},
+        {"nothing there", root + "/P/sub/missing", true, TRemoval::Kept},
+        {"a file", root + "/P/sub/f", false, TRemoval::Removed},
+    };
+    for (const auto& c : cases) {
+        TPendingFileOperations pending(box.Path("state/pending"));
+        EXPECT_EQ(RemoveFileFrom(root, c.path, pending, {root}, c.laterWhenBusy), c.removal)
+            << c.name;
+        EXPECT_TRUE(pending.Entries().empty()) << c.name;
+    }
+    EXPECT_EQ(setuptest::ReadFile(box.Path("outside/f")), "outside");
+    EXPECT_TRUE(Exists(root + "/P/folder/inside"));
+    EXPECT_FALSE(Exists(root + "/P/sub")) << "left empty, so it went";
+    // Busy: listed only when that is asked for.
+    if (::geteuid() != 0) {
+        ASSERT_TRUE(ForceFolders(root + "/locked"));
+        setuptest::WriteFile(root + "/locked/f", "x");
+        ::chmod((root + "/locked").c_str(), 0555);
+        TPendingFileOperations pending(box.Path("state/pending"));
+        EXPECT_EQ(RemoveFileFrom(root, root + "/locked/f", pending, {root}, false), TRemoval::Kept);
+        EXPECT_TRUE(pending.Entries().empty());
+        EXPECT_EQ(RemoveFileFrom(root, root + "/locked/f", pending, {root}, true),
+                  TRemoval::Listed);
+        ::chmod((root + "/locked").c_str(), 0755);
+        ASSERT_EQ(pending.Entries().size(), 1u);
+        EXPECT_EQ(pending.Entries()[0].source, root + "/locked/f");
+    }
+}
+
 TEST(Folders, PendingOperationsSurviveAndApply) {
     TSandbox box;
     std::string list = box.Path("state/pending");

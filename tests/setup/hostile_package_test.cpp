@@ -406,6 +406,14 @@ std::string PendingListPath(const THostileBox& b) {
     return b.Roots().pendingRenames.string();
 }
 
+std::string MachineHiveLockPath(const THostileBox& b) {
+    return b.Roots().machineRegistry.string() + "/HKLM.reg.lock";
+}
+
+std::string AppFolderLockPath(const THostileBox& b) {
+    return b.AppFolder() + "/" + setup::kFolderLockName;
+}
+
 void ExpectRefusedAtOnce(THostileBox& b, const std::string& named) {
     EXPECT_EQ(b.silentStatus, 1);
     EXPECT_LT(b.silentSeconds, 5.0);
@@ -991,6 +999,45 @@ TEST(HostilePackage, NothingLandsOutsideTheSandbox) {
          {},
          [](THostileBox& b) { ExpectRefusedAtOnce(b, EarlierLogPath(b)); },
          THow::Silently},
+        // Nor is a lock file that is no regular file, nor one that is a link.
+        {"FIFO in place of the machine hive's lock",
+         Package("%PROGRAMFILES%\\Demo", AppFolderWithA()),
+         FifoAt(MachineHiveLockPath),
+         false,
+         {},
+         [](THostileBox& b) { ExpectRefusedAtOnce(b, MachineHiveLockPath(b)); },
+         THow::Silently,
+         {},
+         platform::InstallScope::System},
+        {"FIFO in place of the application folder's lock",
+         Package("%PROGRAMFILES%\\Demo", AppFolderWithA()),
+         FifoAt(AppFolderLockPath),
+         false,
+         {},
+         [](THostileBox& b) {
+             EXPECT_EQ(b.silentStatus, 1);
+             EXPECT_LT(b.silentSeconds, 5.0);
+             EXPECT_NE(
+                 b.silentMessages.find(AppFolderLockPath(b) + "\" cannot be used: it is a FIFO"),
+                 std::string::npos)
+                 << b.silentMessages;
+             EXPECT_FALSE(fs::exists(b.AppFolder() + "/a.txt"));
+         },
+         THow::Silently},
+        {"link in place of the application folder's lock",
+         Package("%PROGRAMFILES%\\Demo", AppFolderWithA()),
+         [](const THostileBox& b) { Link(b.Victim(), AppFolderLockPath(b)); },
+         false,
+         {},
+         [](THostileBox& b) {
+             EXPECT_EQ(b.silentStatus, 1);
+             EXPECT_NE(b.silentMessages.find(AppFolderLockPath(b) + "\" is a symbolic link"),
+                       std::string::npos)
+                 << b.silentMessages;
+             EXPECT_TRUE(fs::is_symlink(AppFolderLockPath(b)));
+             EXPECT_FALSE(fs::exists(b.AppFolder() + "/a.txt"));
+         },
+         THow::Silently},
         // The close-down asks for the temporary folder once more.
         {"temporary folder swapped for a link during the run",
          Package("%PROGRAMFILES%\\Demo", AppFolderWithA()),
@@ -1090,6 +1137,31 @@ TEST(HostilePackage, NothingLandsOutsideTheSandbox) {
         if (c.check)
             c.check(box);
     }
+}
+
+// The log cannot take its name once the registry names it (a folder took
+// its place): the run is undone as for any log that cannot be written, and
+// says that the registry entries, saved by then, stay.
+TEST(HostilePackage, ALogThatCannotTakeItsNameUndoesTheRun) {
+    THostileBox box;
+    const std::string log = box.AppFolder() + "/Cargon.log";
+    setup::SetRunPointHook([&](const std::string& point, std::size_t) {
+        if (point == "registry")
+            fs::create_directories(log + "/in-the-way");
+    });
+    box.Install(Package("%PROGRAMFILES%\\Demo", AppFolderWithA()), THow::Silently);
+    setup::SetRunPointHook(nullptr);
+    EXPECT_EQ(box.silentStatus, 1);
+    for (const std::string& said :
+         {"Cannot write the installation log " + log, std::string("it was undone"),
+          std::string("Its registry entries were saved before the log failed and stay")})
+        EXPECT_NE(box.silentMessages.find(said), std::string::npos) << said << "\n"
+                                                                    << box.silentMessages;
+    EXPECT_FALSE(fs::exists(box.AppFolder() + "/a.txt")) << "made by the run, so undone";
+    EXPECT_TRUE(fs::is_directory(log + "/in-the-way"));
+    EXPECT_NE(MachineHive(box).find("Uninstall\\Demo]"), std::string::npos) << "as said";
+    EXPECT_EQ(EngineTempFiles(box), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(box.AppFolder() + "/" + setup::kFolderLockName));
 }
 
 // Two packages installed at once into one application folder: the second

@@ -1,4 +1,9 @@
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 #include <filesystem>
 
@@ -331,6 +336,34 @@ TEST(InstallLog, TheEarlierLogStaysUntilTheNewOneIsWhole) {
     log.WriteLine("new");
     log.Close();
     EXPECT_EQ(ReadFile(path), "new\n");
+}
+
+// A line the file system refuses (the file may grow no more), while
+// what was buffered before it was written: the flush and the close that
+// end the log succeed, and the message still says why the line failed.
+TEST(InstallLog, AFailedLineIsTheReasonGivenAtTheEnd) {
+    TSandbox sb;
+    const std::string path = sb.Path("Cargon.log");
+    setup::TInstallLog log;
+    log.Create(path);
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit small{100, limit.rlim_max};
+    const auto signal = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    EXPECT_THROW(log.WriteLine(std::string(10000, 'x')), setup::ESetupError);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, signal);
+    errno = 0; // nothing left over from the failed write
+    try {
+        log.Close();
+        ADD_FAILURE() << "a log with a failed line is not put in place";
+    } catch (const setup::ESetupError& e) {
+        EXPECT_NE(std::string(e.what()).find(std::strerror(EFBIG)), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(Exists(path));
+    for (const auto& name : ListFolder(sb.Dir()))
+        EXPECT_NE(name.rfind("cgn", 0), 0u) << "no temporary file left: " << name;
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "setup/setupsession.h"
 
+#include <sstream>
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 #include "platform/tempfolder.h"
@@ -121,6 +124,41 @@ TEST(SessionSilent, AnErrorDuringTheRunTakesTheSafeAnswerAndAborts) {
     auto questions = sandbox.messenger.Texts(components::TScriptedMessenger::TRecord::Question);
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(sandbox.messenger.Records.back().Result, components::mrNo);
+}
+
+// A messenger that fails to say where a portable run went, as an output
+// that cannot be written would.
+class TFailingMessenger : public components::TScriptedMessenger {
+public:
+    void ShowMessage(components::TMessageKind kind, const std::string& caption,
+                     const std::string& text) override {
+        if (kind == components::TMessageKind::Information)
+            throw std::runtime_error("the message cannot be shown");
+        TScriptedMessenger::ShowMessage(kind, caption, text);
+    }
+};
+
+TEST(SessionSilent, OnlyAPackageThatCannotBeOpenedIsABadPackage) {
+    TSessionSandbox sandbox;
+    BuildPackage(PackageInMode(2), sandbox.Path("p.exe"));
+    WriteFile(sandbox.Path("garbage.exe"), std::string(4096, 'G'));
+    const struct {
+        const char* package;
+        setup::TSilentExit exit;
+    } cases[] = {
+        {"p.exe", setup::TSilentExit::Aborted}, // the run fails once the package is open
+        {"garbage.exe", setup::TSilentExit::BadPackage},
+    };
+    for (const auto& c : cases) {
+        TFailingMessenger messenger;
+        setup::TSetupSession session(sandbox.Roots(), sandbox.Registry(), messenger,
+                                     sandbox.SelfPath());
+        std::ostringstream errors;
+        EXPECT_EQ(setup::RunSilentPackage(session, sandbox.Path(c.package), errors), c.exit)
+            << c.package << "\n"
+            << errors.str();
+        EXPECT_FALSE(errors.str().empty()) << c.package;
+    }
 }
 
 TEST(SessionSilent, GoingOnAfterAnErrorIsStillAFailedRun) {
