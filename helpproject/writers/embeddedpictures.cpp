@@ -70,18 +70,6 @@ bool Shown(const std::string& kind) {
     return kind == "png" || kind == "jpg";
 }
 
-std::string Hex(std::string_view bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    hex.reserve(bytes.size() * 2);
-    for (char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        hex += kDigits[byte >> 4];
-        hex += kDigits[byte & 15];
-    }
-    return hex;
-}
-
 // The fields of a marker, from after kMarkerStart to its end.
 struct TMarker {
     std::string Kind;
@@ -128,8 +116,10 @@ std::string EmbeddedPictureMarker(std::string_view objectRtf) {
     std::string marker(kMarkerStart);
     marker += kind + ":" + std::to_string(Pixels(pict->goalWidth, pict->width, pict->scaleX)) +
               ":" + std::to_string(Pixels(pict->goalHeight, pict->height, pict->scaleY)) + ":";
+    // The digits as the RTF holds them: the bytes are decoded once, when
+    // the file is written.
     if (Shown(kind))
-        marker += Hex(pict->Bytes());
+        marker += pict->Hex();
     marker += kMarkerEnd;
     return marker;
 }
