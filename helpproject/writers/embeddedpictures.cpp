@@ -6,6 +6,7 @@
 
 #include "components/rtf/rtfpicture.h"
 #include "helpproject/helputils.h"
+#include "helpproject/images/imageconversion.h"
 #include "platform/codepage.h"
 #include "platform/fileio.h"
 #include "platform/textutil.h"
@@ -124,16 +125,13 @@ std::string EmbeddedPictureMarker(std::string_view objectRtf) {
     return marker;
 }
 
-bool HasEmbeddedPictures(std::string_view html) {
-    return html.find(kMarkerStart) != std::string_view::npos;
-}
-
 void WriteEmbeddedPictures(std::string& html, const std::string& pageName,
                            const std::string& topicLabel, const TEmbeddedPictureOutput& output,
                            TEmbeddedPictureResult& result) {
     std::size_t at = html.find(kMarkerStart);
     if (at == std::string::npos)
         return;
+    CreateHtmlPictureFolder(output.Folder);
     std::string out;
     out.reserve(html.size());
     std::size_t copied = 0;

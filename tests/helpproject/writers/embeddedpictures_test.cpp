@@ -123,6 +123,23 @@ TEST(EmbeddedPictures, HtmlHelpListsThemWithItsFiles) {
     EXPECT_EQ(report.MissingImages, TStringList{kMissing});
 }
 
+// A folder that cannot be made is named in the project's message.
+TEST(EmbeddedPictures, AFolderInTheWay) {
+    platform::TempFolder folder("bwembedded");
+    TBrindlewovenProject project;
+    AddPictureTopic(project);
+    platform::WriteFileAtomic(folder.Path() / "images", "a file, not a folder");
+    THtmlHelpWriteOptions options;
+    options.HhpFileName = (folder.Path() / "p.hhp").string();
+    try {
+        WriteHtmlHelpProject(project, false, false, options);
+        ADD_FAILURE() << "written";
+    } catch (const EProjectError& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("Cannot create the folder", 0), 0u)
+            << error.what();
+    }
+}
+
 TEST(EmbeddedPictures, TheManualWritesThemBesideItself) {
     platform::TempFolder folder("bwembedded");
     TBrindlewovenProject project;
