@@ -1058,6 +1058,13 @@ void RtfDocumentToHtml(const TBrindlewovenProject& project, const rtf::RtfDocume
 
 void RtfToHtml(const TBrindlewovenProject& project, const TBrindlewovenTopic& topic,
                TStringList& output, bool paragraphForm) {
+    // Text of another code page than the page's is converted: a cache made
+    // for pages of another code page is of no use.
+    const int pageCodePage = HtmlPageCodePage(project);
+    if (topic.HtmlCacheCodePage != pageCodePage) {
+        topic.ClearHtmlCaches();
+        topic.HtmlCacheCodePage = pageCodePage;
+    }
     TStringList& cache = paragraphForm ? topic.HtmlParagraphCache : topic.HtmlLineBreakCache;
     if (cache.empty()) {
         std::string rtfText;

@@ -65,6 +65,31 @@ TEST(ForeignText, ReadsRightUnderAnyLocale) {
     }
 }
 
+// The pages of one session follow the project's locale as it changes: a
+// topic converted for Russian pages is converted again for English ones.
+TEST(ForeignText, PagesFollowALocaleChange) {
+    TBrindlewovenProject project;
+    TBrindlewovenTopic& topic = *project.Topics().front();
+    topic.SetText(kRussianTopic);
+    const struct {
+        const char* locale;
+        const char* bytes; // what the page holds of the text
+    } exports[] = {
+        {"0x0419   Russian", "\xcf\xf0\xe8\xe2\xe5\xf2 &amp; "},
+        {"0x0409   English (U.S.)", "&#1055;&#1088;&#1080;&#1074;&#1077;&#1090; &amp; "},
+        {"", "&#1084;&#1080;&#1088;"},
+        {"0x0419   Russian", "\xcf\xf0\xe8\xe2\xe5\xf2 &amp; "},
+    };
+    for (const auto& e : exports) {
+        project.LocaleID = e.locale;
+        const std::string page = Page(project, topic);
+        SCOPED_TRACE(page);
+        EXPECT_NE(page.find(e.bytes), std::string::npos);
+        const std::string text = helpproject::testing::HtmlPageText(page);
+        EXPECT_NE(text.find("Привет & мир, café"), std::string::npos) << text;
+    }
+}
+
 TEST(ForeignText, CodePagesOfFonts) {
     rtf::RtfHeader header;
     header.codePage = 1251;
