@@ -23,8 +23,8 @@ fs::path PlainPath(const fs::path& path) {
     return plain;
 }
 
-// The full path of the folder a project file lies in; nothing when its
-// drive maps nowhere.
+} // namespace
+
 std::optional<fs::path> FolderOfFile(const std::string& fileName) {
     try {
         return PlainPath(fs::absolute(platform::resolvePath(platform::ContainingFolder(fileName))));
@@ -32,8 +32,6 @@ std::optional<fs::path> FolderOfFile(const std::string& fileName) {
         return std::nullopt;
     }
 }
-
-} // namespace
 
 std::vector<std::string> BitmapFolderEntries(std::string_view folders,
                                              std::string_view separators) {
@@ -89,7 +87,8 @@ std::string RelativeBitmapFolder(const fs::path& folder, const fs::path& project
 std::string BitmapFoldersSavedAs(const std::string& folders, const std::string& oldFileName,
                                  const std::string& newFileName,
                                  const std::vector<std::string>& madeRelative) {
-    if (TrimText(folders).empty())
+    // A plain save: no entry changes, and no path need be looked up.
+    if (TrimText(folders).empty() || (oldFileName == newFileName && madeRelative.empty()))
         return folders;
     const std::optional<fs::path> to = FolderOfFile(newFileName);
     // A project never saved has no folder its relative entries start from

@@ -4,6 +4,7 @@
 // (entries separated by ","), read by every writer that looks for pictures.
 // A relative entry starts from the project file's folder.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,10 @@ std::vector<std::string> BitmapFolderEntries(std::string_view folders,
 // Appends `folder` (without a trailing separator) to the list unless an
 // entry already names it, ignoring case. False when nothing was added.
 bool AddBitmapFolder(std::string& folders, std::string_view folder);
+
+// The full path of the folder a project file lies in, in its plain form
+// (no trailing separator); nothing when its drive maps nowhere.
+std::optional<std::filesystem::path> FolderOfFile(const std::string& fileName);
 
 // Whether an entry names its folder from the project's folder: it has no
 // drive and does not start at a root.

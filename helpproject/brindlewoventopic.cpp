@@ -50,7 +50,7 @@ void TBrindlewovenTopic::Assign(const TBrindlewovenTopic& source) {
         TopicID = source.TopicID;
 }
 
-void TBrindlewovenTopic::ClearHtmlCaches() {
+void TBrindlewovenTopic::ClearHtmlCaches() const {
     HtmlParagraphCache.clear();
     HtmlLineBreakCache.clear();
 }

@@ -51,7 +51,7 @@ public:
     void StripKeepnAndStyleSheet();
     // Replaces the text and empties both HTML caches.
     void SetText(TStringList lines);
-    void ClearHtmlCaches();
+    void ClearHtmlCaches() const;
 
     // True when the ID is the automatic "Vellumar<n>" kind (first 8
     // characters compared ignoring case).
@@ -71,6 +71,9 @@ public:
     // use even for a topic it only reads.
     mutable TStringList HtmlParagraphCache;
     mutable TStringList HtmlLineBreakCache;
+    // The code page of the pages the caches were made for (the project's
+    // locale chooses it); 0 before any.
+    mutable int HtmlCacheCodePage = 0;
     std::string Status;
     std::string Window;
     std::string EntryMacro;

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -227,6 +228,16 @@ public:
     void SetDefaultFormat(const CharFormat& format) { defaultFormat_ = format; }
     // The raw stylesheet of the RTF read, kept for writers that want it.
     const std::string& Stylesheet() const { return stylesheet_; }
+    // The code page "\ansicpg" gives the RTF read: that of its text in fonts
+    // that declare no character set of their own.
+    std::optional<int> CodePage() const { return codePage_; }
+    // The faces of the RTF's fonts that declare the ANSI character set
+    // themselves ("\fcharset0"), in table order: their text is
+    // Windows-1252 whatever the code page.
+    const std::vector<std::string>& AnsiFaces() const { return ansiFaces_; }
+    // How many character formats the document keeps: Format(0) to
+    // Format(FormatCount() - 1), every one its runs and marks use among them.
+    std::size_t FormatCount() const { return formats_.size(); }
 
     // ---- lines (a line is a paragraph)
     std::size_t LineCount() const { return paragraphs_.size(); }
@@ -317,6 +328,8 @@ private:
     std::unordered_map<ParaFormat, std::uint32_t, ParaFormatHash> paraFormatIndex_;
     CharFormat defaultFormat_;
     std::string stylesheet_;
+    std::optional<int> codePage_;
+    std::vector<std::string> ansiFaces_;
     friend class RtfParser;
 };
 

@@ -436,11 +436,11 @@ std::string TableMerger::ColorTableRtf() const {
 
 // ---------------------------------------------------------------- remap
 
-namespace {
-
 bool IsFontWord(std::string_view n) {
     return n == "f" || n == "pnf" || n == "af" || n == "deff";
 }
+
+namespace {
 
 bool IsColorWord(std::string_view n) {
     return n == "cf" || n == "cb" || n == "highlight" || n == "chcbpat" || n == "cbpat" ||

@@ -117,6 +117,10 @@ private:
     std::map<std::string, int> fontIndex_;
 };
 
+// Whether a control word's parameter is a font number: "\f", "\pnf",
+// "\af", "\deff".
+bool IsFontWord(std::string_view name);
+
 // Rewrites the font numbers of "\f \pnf \af \deff" and the colour numbers of
 // "\cf \cb \highlight \chcbpat \cbpat \cfpat \brdrcf \ulc" and of the table cells' and
 // rows' shading ("\clcbpat \clcfpat \trcbpat \trcfpat") through the remap.

@@ -142,6 +142,7 @@ enum class Word : std::uint8_t {
     Pn,
     // document
     Deff,
+    AnsiCpg,
     // special characters
     Par,
     Sect,
@@ -281,6 +282,7 @@ constexpr WordEntry kWords[] = {
     {"listtext", Word::PnText},
     {"pn", Word::Pn},
     {"deff", Word::Deff},
+    {"ansicpg", Word::AnsiCpg},
     {"par", Word::Par},
     {"sect", Word::Sect},
     {"page", Word::Page},
@@ -757,8 +759,12 @@ void RtfParser::StartCollect(Collect kind) {
 void RtfParser::SetFonts(std::vector<FontEntry> fonts) {
     fonts_ = std::move(fonts);
     fontIndex_.clear();
-    for (std::size_t i = 0; i < fonts_.size(); ++i)
+    doc_.ansiFaces_.clear();
+    for (std::size_t i = 0; i < fonts_.size(); ++i) {
         fontIndex_.emplace(fonts_[i].number, i);
+        if (fonts_[i].charset == 0)
+            doc_.ansiFaces_.push_back(fonts_[i].name);
+    }
     TablesChanged();
 }
 
@@ -1024,6 +1030,11 @@ void RtfParser::OnNumberingWord(Word word) {
 }
 
 bool RtfParser::OnDocumentWord(Word word, const Token& t) {
+    if (word == Word::AnsiCpg) {
+        if (t.hasParam)
+            doc_.codePage_ = t.param;
+        return true;
+    }
     if (word != Word::Deff)
         return false;
     if (t.hasParam) {
@@ -1391,6 +1402,8 @@ bool RtfParser::Parse() {
     // spares most moves of a growing vector on long documents.
     doc_.paragraphs_.reserve(src_.size() / 128 + 1);
     doc_.stylesheet_.clear();
+    doc_.codePage_.reset();
+    doc_.ansiFaces_.clear();
     stack_.reserve(64);
     stack_.push_back(State{}); // outside the document group
     groupStarts_.push_back(0);

@@ -128,7 +128,8 @@ std::vector<int> RowFormat::Edges(std::size_t count) const {
         std::int64_t edge = ClampToPage(i < cells.size() ? cells[i].rightEdge : last + kInch);
         if (edge <= last)
             edge = last + 1; // edges only grow from left to right
-        edges.push_back(static_cast<int>(std::min<std::int64_t>(edge, INT32_MAX)));
+        // At most a page, and a twip a cell beyond it: it fits an int.
+        edges.push_back(static_cast<int>(edge));
         last = edge;
     }
     return edges;

@@ -8,11 +8,12 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <string>
+#include <vector>
 
+#include "components/rtf/rtfpicture.h"
 #include "components/rtf/rtftokenizer.h"
 #include "components/ui/rtfqtdocument.h"
 #include "platform/littleendian.h"
-#include "platform/textutil.h"
 
 namespace components::ui {
 
@@ -22,88 +23,6 @@ namespace {
 // in the RTF is a fault, not a reason to allocate.
 constexpr double kMaxSide = 4096;
 constexpr double kBoxSide = 32;
-
-enum class PictKind { Unknown, Png, Jpeg, Dib, Metafile };
-
-struct PictInfo {
-    PictKind kind = PictKind::Unknown;
-    int picw = 0, pich = 0, goalw = 0, goalh = 0;
-    int scalex = 100, scaley = 100;
-    std::string data;
-};
-
-void ReadPictWord(const rtf::Token& token, PictInfo& pict) {
-    const std::string_view name = token.name;
-    if (name == "pngblip")
-        pict.kind = PictKind::Png;
-    else if (name == "jpegblip")
-        pict.kind = PictKind::Jpeg;
-    else if (name == "dibitmap")
-        pict.kind = PictKind::Dib;
-    else if (name == "wmetafile" || name == "emfblip" || name == "macpict")
-        pict.kind = PictKind::Metafile;
-    else if (name == "picw")
-        pict.picw = token.param;
-    else if (name == "pich")
-        pict.pich = token.param;
-    else if (name == "picwgoal")
-        pict.goalw = token.param;
-    else if (name == "pichgoal")
-        pict.goalh = token.param;
-    else if (name == "picscalex")
-        pict.scalex = token.param;
-    else if (name == "picscaley")
-        pict.scaley = token.param;
-}
-
-void AppendHex(std::string_view text, std::string& data, int& pendingNibble) {
-    for (char c : text) {
-        const int value = platform::HexDigitValue(c);
-        if (value < 0)
-            continue;
-        if (pendingNibble < 0) {
-            pendingNibble = value;
-        } else {
-            data += static_cast<char>(pendingNibble << 4 | value);
-            pendingNibble = -1;
-        }
-    }
-}
-
-// The first "\pict" group anywhere in the object (a picture, the result of
-// an embedded object or a shape's picture). Returns false when there is none.
-bool FindPict(std::string_view rtf, PictInfo& pict) {
-    rtf::Lexer lexer(rtf);
-    rtf::Token token;
-    int pictDepth = -1;
-    int pendingNibble = -1;
-    while (lexer.Next(token)) {
-        const int depth = lexer.Depth();
-        if (pictDepth < 0) {
-            if (token.Is("pict"))
-                pictDepth = depth;
-            continue;
-        }
-        if (depth < pictDepth)
-            return true; // the group closed
-        if (depth > pictDepth)
-            continue; // "{\*\blipuid ...}" and the like
-        switch (token.kind) {
-        case rtf::TokenKind::ControlWord:
-            ReadPictWord(token, pict);
-            break;
-        case rtf::TokenKind::Text:
-            AppendHex(token.raw, pict.data, pendingNibble);
-            break;
-        case rtf::TokenKind::BinaryData:
-            pict.data.append(token.raw);
-            break;
-        default:
-            break;
-        }
-    }
-    return pictDepth >= 0;
-}
 
 // The word that names the object: "pict", "object", "footnote", ...
 std::string_view ObjectWord(std::string_view rtf) {
@@ -147,36 +66,43 @@ QImage DecodeDib(const std::string& dib) {
     return QImage::fromData(file, "BMP");
 }
 
-QImage DecodeImage(const PictInfo& pict) {
-    const QByteArray data(pict.data.data(), static_cast<qsizetype>(pict.data.size()));
+QImage DecodeImage(const rtf::Picture& pict) {
     switch (pict.kind) {
-    case PictKind::Png:
-        return QImage::fromData(data, "PNG");
-    case PictKind::Jpeg:
-        return QImage::fromData(data, "JPEG");
-    case PictKind::Dib:
-        return DecodeDib(pict.data);
+    case rtf::PictureKind::Png:
+    case rtf::PictureKind::Jpeg: {
+        const std::string bytes = pict.Bytes();
+        const QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        return QImage::fromData(data, pict.kind == rtf::PictureKind::Png ? "PNG" : "JPEG");
+    }
+    case rtf::PictureKind::Dib:
+        return DecodeDib(pict.Bytes());
     default:
         return {};
     }
 }
 
-QSizeF PictSize(const PictInfo& pict, const QImage& image) {
-    const double scaleX = pict.scalex > 0 ? pict.scalex / 100.0 : 1.0;
-    const double scaleY = pict.scaley > 0 ? pict.scaley / 100.0 : 1.0;
+// Metafiles give their size in hundredths of a millimetre.
+bool IsMetafile(rtf::PictureKind kind) {
+    return kind == rtf::PictureKind::Wmf || kind == rtf::PictureKind::Emf ||
+           kind == rtf::PictureKind::MacPict;
+}
+
+QSizeF PictSize(const rtf::Picture& pict, const QImage& image) {
+    const double scaleX = pict.scaleX > 0 ? pict.scaleX / 100.0 : 1.0;
+    const double scaleY = pict.scaleY > 0 ? pict.scaleY / 100.0 : 1.0;
     double width = 0, height = 0;
-    if (pict.goalw > 0 && pict.goalh > 0) {
-        width = pict.goalw / kTwipsPerPixel;
-        height = pict.goalh / kTwipsPerPixel;
-    } else if (pict.kind == PictKind::Metafile) {
-        width = pict.picw * 96.0 / 2540; // hundredths of a millimetre
-        height = pict.pich * 96.0 / 2540;
+    if (pict.goalWidth > 0 && pict.goalHeight > 0) {
+        width = pict.goalWidth / kTwipsPerPixel;
+        height = pict.goalHeight / kTwipsPerPixel;
+    } else if (IsMetafile(pict.kind)) {
+        width = pict.width * 96.0 / 2540;
+        height = pict.height * 96.0 / 2540;
     } else if (!image.isNull()) {
         width = image.width();
         height = image.height();
     } else {
-        width = pict.picw;
-        height = pict.pich;
+        width = pict.width;
+        height = pict.height;
     }
     width *= scaleX;
     height *= scaleY;
@@ -195,13 +121,15 @@ RtfObjectPicture DecodeRtfObject(std::string_view rtf) {
         return picture; // sized by the text's font when drawn
     }
     picture.label = word == "object" ? QStringLiteral("object") : QStringLiteral("picture");
-    PictInfo pict;
-    if (!FindPict(rtf, pict)) {
+    // The first "\pict" anywhere: a picture, the result of an embedded
+    // object or a shape's picture.
+    const std::vector<rtf::Picture> picts = rtf::ReadPictures(rtf, rtf::PictWord::Anywhere);
+    if (picts.empty()) {
         picture.size = {kBoxSide, kBoxSide};
         return picture;
     }
-    picture.image = DecodeImage(pict);
-    picture.size = PictSize(pict, picture.image);
+    picture.image = DecodeImage(picts.front());
+    picture.size = PictSize(picts.front(), picture.image);
     return picture;
 }
 

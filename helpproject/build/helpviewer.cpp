@@ -40,15 +40,6 @@ std::vector<std::string> SplitCommandLine(const std::string& line) {
     return words;
 }
 
-} // namespace
-
-std::string StartViewer(const std::vector<std::string>& argv, const std::string& folder,
-                        std::chrono::milliseconds watch) {
-    return platform::StartDetached(argv, folder, watch);
-}
-
-namespace {
-
 // The page inside the .chm, "/html/page.htm" of "file.chm::/html/page.htm".
 std::string PageInside(const THelpViewRequest& request) {
     const std::size_t at = request.Page.find("::");
@@ -197,7 +188,7 @@ void TRegistryHelpViewer::Show(const THelpViewRequest& request) {
         HelpViewerCommand(request, command, environment_);
     std::string tried;
     for (const std::vector<std::string>& argv : commands) {
-        const std::string failure = StartViewer(argv, request.Folder, watch_);
+        const std::string failure = platform::StartDetached(argv, request.Folder, watch_);
         if (failure.empty())
             return;
         tried += (tried.empty() ? "" : "; ") + argv.front() + " " + failure;
@@ -213,7 +204,7 @@ void OpenInBrowser(const std::string& url, const TEnvironmentLookup& environment
     for (const char* program : {"xdg-open", "x-www-browser"}) {
         const std::string found = FindOnPath(program, path);
         std::string failure =
-            found.empty() ? "is not on PATH" : StartViewer({found, url}, "", watch);
+            found.empty() ? "is not on PATH" : platform::StartDetached({found, url}, "", watch);
         if (failure.empty())
             return;
         tried += (tried.empty() ? "" : "; ") + (found.empty() ? program : found) + " " + failure;

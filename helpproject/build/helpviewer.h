@@ -59,23 +59,12 @@ std::vector<std::vector<std::string>> HelpViewerCommands(const THelpViewRequest&
                                                          const std::string& registryCommandLine,
                                                          const TEnvironmentLookup& environment);
 
-// How long a started viewer or browser is watched: one that ends with a
-// failure within this time could not show what it was given (xdg-open with
-// no application for the file, a viewer without a display).
-inline constexpr std::chrono::milliseconds kViewerStartWatch = platform::kStartWatch;
-
-// Starts `argv` in `folder` to outlive the call. Returns an empty string when
-// it runs on after `watch` or ended well within it; otherwise what went
-// wrong ("could not be started: ...", "ended at once with exit status 3").
-std::string StartViewer(const std::vector<std::string>& argv, const std::string& folder,
-                        std::chrono::milliseconds watch = kViewerStartWatch);
-
 // Opens a web address or file URL in the desktop's browser: xdg-open, then
 // x-www-browser, whichever is on PATH and does not fail at once. Throws
 // std::runtime_error naming the address and what was tried when none shows it.
 void OpenInBrowser(const std::string& url,
                    const TEnvironmentLookup& environment = ProcessEnvironment,
-                   std::chrono::milliseconds watch = kViewerStartWatch);
+                   std::chrono::milliseconds watch = platform::kStartWatch);
 
 // Starts the viewer HelpViewerCommand chooses, with the command line the
 // registry keeps for the kind of help file (HKCU kHelpViewersKey, value "hlp"
@@ -86,7 +75,7 @@ class TRegistryHelpViewer : public IHelpViewer {
 public:
     explicit TRegistryHelpViewer(platform::Registry& registry,
                                  TEnvironmentLookup environment = ProcessEnvironment,
-                                 std::chrono::milliseconds watch = kViewerStartWatch)
+                                 std::chrono::milliseconds watch = platform::kStartWatch)
         : registry_(registry), environment_(std::move(environment)), watch_(watch) {}
     // Tries the viewers HelpViewerCommands names until one shows the file;
     // throws std::runtime_error naming the file and each viewer tried.

@@ -147,6 +147,22 @@ std::string ImageMapMarkup(const std::string& name, const std::vector<TBrindlewo
     return out;
 }
 
+THtmlPictureFolder HtmlPictureFolder(const fs::path& outputFolder, bool imagesSubfolder) {
+    if (imagesSubfolder)
+        return {outputFolder / "images", "../images/"};
+    return {outputFolder, ""};
+}
+
+void CreateHtmlPictureFolder(const fs::path& folder) {
+    if (folder.empty())
+        return;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec)
+        throw EProjectError(
+            platform::SystemErrorMessage("Cannot create the folder", folder, ec.value()));
+}
+
 void ConvertImagesForHtml(const TBrindlewovenProject& project, TBuildReport& report,
                           const TStringList& names, TStringList& pictures, bool popupsAsScript,
                           bool imagesSubfolder, const fs::path& outputFolder,
@@ -161,17 +177,10 @@ void ConvertImagesForHtml(const TBrindlewovenProject& project, TBuildReport& rep
                                      : "Converting BMPs and SHGs to GIFs...",
                                  static_cast<std::int64_t>(names.size()));
     const std::vector<fs::path> folders = PictureSearchFolders(project);
-    const fs::path folder = imagesSubfolder ? outputFolder / "images" : outputFolder;
-    {
-        // The "images" folder, and the output folder itself when the writer
-        // has not made it yet.
-        std::error_code ec;
-        fs::create_directories(folder, ec);
-        if (ec)
-            throw EProjectError(
-                platform::SystemErrorMessage("Cannot create the folder", folder, ec.value()));
-    }
-    const std::string prefix = imagesSubfolder ? "../images/" : "";
+    const auto [folder, prefix] = HtmlPictureFolder(outputFolder, imagesSubfolder);
+    // The "images" folder, and the output folder itself when the writer has
+    // not made it yet.
+    CreateHtmlPictureFolder(folder);
 
     // Every source first, so that no output lands on a picture still to be
     // read (a.bmp becoming a.png beside the user's own a.png).

@@ -39,6 +39,20 @@ std::filesystem::path FindPictureFile(const TBrindlewovenProject& project, const
 bool CopyFileIfDifferent(const std::filesystem::path& source,
                          const std::filesystem::path& destination);
 
+// Where HTML output puts its pictures: the output folder, or its "images"
+// folder; and what the pages put before a picture's file name in SRC.
+struct THtmlPictureFolder {
+    std::filesystem::path Folder;
+    std::string SrcPrefix; // "../images/" or ""
+};
+THtmlPictureFolder HtmlPictureFolder(const std::filesystem::path& outputFolder,
+                                     bool imagesSubfolder);
+// Makes the folder, and the folders above it, unless they are there (an
+// empty path names the current folder); throws EProjectError ("Cannot
+// create the folder ...") when it cannot. Writers of several pages at once
+// may call it together.
+void CreateHtmlPictureFolder(const std::filesystem::path& folder);
+
 // The image map of an SHG's hotspots (markup begins with a line break).
 // Hotspots whose topic is not in `targets` are left out.
 std::string ImageMapMarkup(const std::string& name, const std::vector<TBrindlewovenHotspot>& spots,

@@ -6,8 +6,8 @@
 namespace helpproject {
 
 bool IsFontNumberWord(const rtf::Token& t) {
-    return t.kind == rtf::TokenKind::ControlWord && t.hasParam &&
-           (t.name == "f" || t.name == "af" || t.name == "pnf" || t.name == "deff");
+    // The words the RTF engine renumbers when it merges font tables.
+    return t.kind == rtf::TokenKind::ControlWord && t.hasParam && rtf::IsFontWord(t.name);
 }
 
 namespace {
@@ -61,6 +61,8 @@ TTopicFonts::TTopicFonts(const rtf::RtfHeader& header) : header_(header) {
         copied = at + token.raw.size();
     }
     styleTail_ = sheet.substr(copied);
+    if (!Renumbers())
+        fileHeader_ = ImportedTopicHeader(header_) + "\r\n";
 }
 
 TTopicFonts::TUsed TTopicFonts::Start() const {
@@ -90,30 +92,9 @@ std::function<int(int)> TTopicFonts::Renumberer(TUsed& used) const {
     return [this, &used](int number) { return Renumber(used, number); };
 }
 
-std::string TTopicFonts::TopicText(std::string_view body) const {
-    if (!Renumbers())
-        return TopicText(TUsed(), body);
-    TUsed used = Start();
-    rtf::TokenWriter out;
-    out.Result().reserve(body.size());
-    rtf::Lexer lexer(body);
-    rtf::Token token;
-    std::size_t done = 0;
-    while (lexer.Next(token)) {
-        if (IsFontNumberWord(token))
-            out.ControlWordLike(token, Renumber(used, token.param));
-        else
-            out.Raw(token);
-        done = token.Offset(body) + token.raw.size();
-    }
-    // Nesting too deep for the lexer: the rest as it stands.
-    out.Raw(body.substr(done));
-    return TopicText(used, out.Result());
-}
-
 std::string TTopicFonts::TopicText(const TUsed& used, std::string_view body) const {
     if (!Renumbers())
-        return ImportedTopicHeader(header_) + "\r\n" + std::string(body);
+        return fileHeader_ + std::string(body);
     std::string text = "{\\rtf1\\ansi";
     if (header_.codePage)
         text += "\\ansicpg" + std::to_string(*header_.codePage);

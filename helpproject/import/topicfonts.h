@@ -50,8 +50,6 @@ public:
     // break and `body`, whose font numbers are the topic's. Without
     // renumbering, the file's header as ImportedTopicHeader makes it.
     std::string TopicText(const TUsed& used, std::string_view body) const;
-    // The same for a body with the file's font numbers, which are renumbered.
-    std::string TopicText(std::string_view body) const;
 
 private:
     const rtf::RtfHeader& header_;
@@ -67,6 +65,9 @@ private:
     };
     std::vector<TStyleFontWord> styleWords_;
     std::string_view styleTail_;
+    // Without renumbering: the file's header as every topic starts, with
+    // its line break.
+    std::string fileHeader_;
 };
 
 } // namespace helpproject

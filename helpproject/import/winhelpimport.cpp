@@ -129,16 +129,10 @@ void TakeBitmapFolders(TBrindlewovenProject& project, const THpjFile& hpj,
     for (const fs::path& root : HpjRootFolders(hpj, hpjFolder))
         folders.push_back(root);
     folders.push_back(hpjFolder);
-    std::optional<fs::path> projectFolder;
-    if (!project.FileName.empty()) {
-        try {
-            projectFolder =
-                fs::absolute(platform::resolvePath(platform::ContainingFolder(project.FileName)));
-        } catch (const platform::PlatformError&) {
-            // A project on a drive nobody mapped: full paths, made relative
-            // when it is saved.
-        }
-    }
+    // None for a project on a drive nobody mapped: full paths, made
+    // relative when it is saved.
+    const std::optional<fs::path> projectFolder =
+        project.FileName.empty() ? std::nullopt : FolderOfFile(project.FileName);
     project.BitmapPaths.clear();
     project.ImportedBitmapFolders.clear();
     for (const fs::path& folder : folders) {

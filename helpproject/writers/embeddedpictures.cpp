@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "components/rtf/rtftokenizer.h"
+#include "components/rtf/rtfpicture.h"
 #include "helpproject/helputils.h"
+#include "helpproject/images/imageconversion.h"
 #include "platform/codepage.h"
 #include "platform/fileio.h"
 #include "platform/textutil.h"
@@ -28,128 +29,46 @@ constexpr std::int64_t kTwipsPerPixel = 15;
 // The largest side a picture is shown at, in pixels.
 constexpr std::int64_t kMaxPixels = 32767;
 
-// One "\pict" group of the object.
-struct TPict {
-    std::string Kind;                           // "png", "jpg", or the format's name
-    std::int64_t Width = 0, Height = 0;         // "\picw", "\pich"
-    std::int64_t GoalWidth = 0, GoalHeight = 0; // "\picwgoal", "\pichgoal" (twips)
-    std::int64_t ScaleX = 100, ScaleY = 100;    // "\picscalex", "\picscaley" (percent)
-    std::string Data;
-    int PendingDigit = -1; // the first hex digit of a byte still to come
-
-    bool Shown() const { return Kind == "png" || Kind == "jpg"; }
-
-    void AddHex(std::string_view text) {
-        for (char c : text) {
-            const int digit = platform::HexDigitValue(c);
-            if (digit < 0)
-                continue;
-            if (PendingDigit < 0) {
-                PendingDigit = digit;
-            } else {
-                Data += static_cast<char>(PendingDigit << 4 | digit);
-                PendingDigit = -1;
-            }
-        }
-    }
-
-    void TakeWord(const rtf::Token& t) {
-        static constexpr struct {
-            std::string_view word;
-            std::string_view kind;
-        } kFormats[] = {{"pngblip", "png"},
-                        {"jpegblip", "jpg"},
-                        {"emfblip", "enhanced metafile"},
-                        {"wmetafile", "Windows metafile"},
-                        {"pmmetafile", "OS/2 metafile"},
-                        {"macpict", "Macintosh picture"},
-                        {"dibitmap", "device-independent bitmap"},
-                        {"wbitmap", "device-dependent bitmap"}};
-        for (const auto& format : kFormats)
-            if (t.name == format.word)
-                Kind = format.kind;
-        const std::int64_t value = t.hasParam ? t.param : 0;
-        if (t.name == "picw")
-            Width = value;
-        else if (t.name == "pich")
-            Height = value;
-        else if (t.name == "picwgoal")
-            GoalWidth = value;
-        else if (t.name == "pichgoal")
-            GoalHeight = value;
-        else if (t.name == "picscalex" && value > 0)
-            ScaleX = value;
-        else if (t.name == "picscaley" && value > 0)
-            ScaleY = value;
-    }
-
-    // Data that is not what its format word says is not shown either.
-    void CheckData() {
-        if (Kind == "png" && Data.rfind("\x89PNG\r\n\x1A\n", 0) != 0)
-            Kind = "damaged PNG picture";
-        else if (Kind == "jpg" && Data.rfind("\xFF\xD8\xFF", 0) != 0)
-            Kind = "damaged JPEG picture";
-    }
-
-    // The size it is shown at, in pixels: the intended size in twips, else
-    // (a PNG or JPEG) its own pixels; each scaled. 0 when not known.
-    static std::int64_t Pixels(std::int64_t goal, std::int64_t own, std::int64_t scale) {
-        const std::int64_t pixels = goal > 0
-                                        ? (goal * scale / 100 + kTwipsPerPixel / 2) / kTwipsPerPixel
-                                        : (own > 0 ? own * scale / 100 : 0);
-        return std::clamp<std::int64_t>(pixels, 0, kMaxPixels);
-    }
-    std::int64_t ShownWidth() const { return Pixels(GoalWidth, Width, ScaleX); }
-    std::int64_t ShownHeight() const { return Pixels(GoalHeight, Height, ScaleY); }
-};
-
-// Every "\pict" group of the object, in order. Groups inside a picture
-// ("{\*\picprop ...}", "{\*\blipuid ...}") hold no picture data.
-std::vector<TPict> PictGroups(std::string_view objectRtf) {
-    std::vector<TPict> picts;
-    rtf::Lexer lexer(objectRtf);
-    rtf::Token token;
-    bool groupStarted = false;
-    int pictDepth = 0; // the lexer's depth inside the picture being read, 0 outside one
-    while (lexer.Next(token)) {
-        const bool started = groupStarted;
-        groupStarted = token.kind == rtf::TokenKind::GroupStart;
-        if (pictDepth > 0 && lexer.Depth() < pictDepth) {
-            picts.back().CheckData();
-            pictDepth = 0;
-        }
-        if (pictDepth == 0) {
-            if (started && token.Is("pict")) {
-                picts.emplace_back();
-                pictDepth = lexer.Depth();
-            }
-            continue;
-        }
-        if (lexer.Depth() != pictDepth || token.kind == rtf::TokenKind::GroupStart)
-            continue;
-        TPict& pict = picts.back();
-        if (token.kind == rtf::TokenKind::ControlWord)
-            pict.TakeWord(token);
-        else if (token.kind == rtf::TokenKind::Text)
-            pict.AddHex(token.raw);
-        else if (token.kind == rtf::TokenKind::BinaryData)
-            pict.Data += token.raw;
-    }
-    if (pictDepth > 0)
-        picts.back().CheckData();
-    return picts;
+// The size a picture is shown at, in pixels: the intended size in twips,
+// else (a PNG or JPEG) its own pixels; each scaled. 0 when not known.
+std::int64_t Pixels(std::int64_t goal, std::int64_t own, std::int64_t scale) {
+    if (scale <= 0)
+        scale = 100;
+    const std::int64_t pixels = goal > 0
+                                    ? (goal * scale / 100 + kTwipsPerPixel / 2) / kTwipsPerPixel
+                                    : (own > 0 ? own * scale / 100 : 0);
+    return std::clamp<std::int64_t>(pixels, 0, kMaxPixels);
 }
 
-std::string Hex(std::string_view bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    hex.reserve(bytes.size() * 2);
-    for (char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        hex += kDigits[byte >> 4];
-        hex += kDigits[byte & 15];
+// The kind a marker gives a picture: "png" or "jpg" for one the pages show,
+// else the name of its format. Data that is not what its format word says
+// is not shown either.
+std::string KindOf(const rtf::Picture& picture) {
+    switch (picture.kind) {
+    case rtf::PictureKind::Png:
+        return picture.Bytes(8).rfind("\x89PNG\r\n\x1A\n", 0) == 0 ? "png" : "damaged PNG picture";
+    case rtf::PictureKind::Jpeg:
+        return picture.Bytes(3).rfind("\xFF\xD8\xFF", 0) == 0 ? "jpg" : "damaged JPEG picture";
+    case rtf::PictureKind::Emf:
+        return "enhanced metafile";
+    case rtf::PictureKind::Wmf:
+        return "Windows metafile";
+    case rtf::PictureKind::PmMetafile:
+        return "OS/2 metafile";
+    case rtf::PictureKind::MacPict:
+        return "Macintosh picture";
+    case rtf::PictureKind::Dib:
+        return "device-independent bitmap";
+    case rtf::PictureKind::Wbitmap:
+        return "device-dependent bitmap";
+    case rtf::PictureKind::Unknown:
+        break;
     }
-    return hex;
+    return "picture";
+}
+
+bool Shown(const std::string& kind) {
+    return kind == "png" || kind == "jpg";
 }
 
 // The fields of a marker, from after kMarkerStart to its end.
@@ -175,34 +94,35 @@ TMarker ReadMarker(std::string_view text) {
         marker.Width = value;
     if (TryParseInt32(fields[2], value))
         marker.Height = value;
-    TPict bytes;
-    bytes.AddHex(text);
-    marker.Data = std::move(bytes.Data);
+    marker.Data = rtf::HexBytes(text);
     return marker;
 }
 
 } // namespace
 
 std::string EmbeddedPictureMarker(std::string_view objectRtf) {
-    const std::vector<TPict> picts = PictGroups(objectRtf);
-    if (picts.empty())
+    const std::vector<rtf::Picture> pictures = rtf::ReadPictures(objectRtf);
+    if (pictures.empty())
         return {};
     // Of a picture with a fallback, the one that can be shown.
-    const auto shown =
-        std::find_if(picts.begin(), picts.end(), [](const TPict& p) { return p.Shown(); });
-    const TPict& pict = shown != picts.end() ? *shown : picts.front();
-    const std::string kind = pict.Kind.empty() ? "picture" : pict.Kind;
+    const rtf::Picture* pict = &pictures.front();
+    std::string kind = KindOf(*pict);
+    for (std::size_t i = 1; i < pictures.size() && !Shown(kind); ++i) {
+        std::string next = KindOf(pictures[i]);
+        if (Shown(next)) {
+            pict = &pictures[i];
+            kind = std::move(next);
+        }
+    }
     std::string marker(kMarkerStart);
-    marker += kind + ":" + std::to_string(pict.ShownWidth()) + ":" +
-              std::to_string(pict.ShownHeight()) + ":";
-    if (pict.Shown())
-        marker += Hex(pict.Data);
+    marker += kind + ":" + std::to_string(Pixels(pict->goalWidth, pict->width, pict->scaleX)) +
+              ":" + std::to_string(Pixels(pict->goalHeight, pict->height, pict->scaleY)) + ":";
+    // The digits as the RTF holds them: the bytes are decoded once, when
+    // the file is written.
+    if (Shown(kind))
+        marker += pict->Hex();
     marker += kMarkerEnd;
     return marker;
-}
-
-bool HasEmbeddedPictures(std::string_view html) {
-    return html.find(kMarkerStart) != std::string_view::npos;
 }
 
 void WriteEmbeddedPictures(std::string& html, const std::string& pageName,
@@ -211,6 +131,7 @@ void WriteEmbeddedPictures(std::string& html, const std::string& pageName,
     std::size_t at = html.find(kMarkerStart);
     if (at == std::string::npos)
         return;
+    CreateHtmlPictureFolder(output.Folder);
     std::string out;
     out.reserve(html.size());
     std::size_t copied = 0;

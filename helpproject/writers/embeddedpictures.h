@@ -20,10 +20,8 @@ namespace helpproject {
 // no picture (a footnote, an embedded object).
 std::string EmbeddedPictureMarker(std::string_view objectRtf);
 
-// Whether the HTML holds a marker.
-bool HasEmbeddedPictures(std::string_view html);
-
-// Where the picture files of an output go, and how the pages name them.
+// Where the picture files of an output go, and how the pages name them
+// (HtmlPictureFolder gives both).
 struct TEmbeddedPictureOutput {
     std::filesystem::path Folder;
     std::string SrcPrefix; // put before the file name in SRC ("../images/" or "")
@@ -41,8 +39,9 @@ struct TEmbeddedPictureResult {
 // Replaces each marker in `html` (a topic's HTML, or a part of it: the
 // result counts on from the part before) by the IMG of its file, named
 // after the page and the picture's place ("intro_embedded1.png"), or by the
-// missing-picture text. Throws the platform's error when a file cannot be
-// written.
+// missing-picture text. The output's folder is made at the first marker
+// (see CreateHtmlPictureFolder). Throws the platform's error when a file
+// cannot be written.
 void WriteEmbeddedPictures(std::string& html, const std::string& pageName,
                            const std::string& topicLabel, const TEmbeddedPictureOutput& output,
                            TEmbeddedPictureResult& result);

@@ -1,6 +1,7 @@
 #include "helpproject/writers/foreigntext.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "helpproject/brindlewovenproject.h"
 #include "helpproject/helputils.h"
@@ -30,16 +31,23 @@ int HtmlPageCodePage(const TBrindlewovenProject& project) {
     return codePage > 0 ? codePage : kProgramCodePage;
 }
 
-TForeignText::TForeignText(const rtf::RtfHeader* header, int pageCodePage)
+TForeignText::TForeignText(std::optional<int> documentCodePage,
+                           const std::vector<std::string>& ansiFaces, int pageCodePage)
     : pageCodePage_(pageCodePage), documentCodePage_(kProgramCodePage),
-      pageConverted_(platform::KnowsAnsiCodePage(pageCodePage)) {
-    if (!header)
+      anyForeign_(platform::KnowsAnsiCodePage(pageCodePage)) {
+    if (documentCodePage && platform::KnowsAnsiCodePage(*documentCodePage))
+        documentCodePage_ = *documentCodePage;
+    if (documentCodePage_ != kProgramCodePage)
+        westernFaces_ = ansiFaces;
+}
+
+TForeignText::TForeignText(const rtf::RtfDocument& document, int pageCodePage)
+    : TForeignText(document.CodePage(), document.AnsiFaces(), pageCodePage) {
+    if (!anyForeign_)
         return;
-    if (header->codePage && platform::KnowsAnsiCodePage(*header->codePage))
-        documentCodePage_ = *header->codePage;
-    for (const rtf::FontEntry& font : header->fonts)
-        if (font.charset == 0)
-            westernFaces_.push_back(font.name);
+    anyForeign_ = false;
+    for (std::size_t i = 0; i < document.FormatCount() && !anyForeign_; ++i)
+        anyForeign_ = FindCodePage(document.Format(static_cast<std::uint32_t>(i))) != 0;
 }
 
 int TForeignText::FindCodePage(const rtf::CharFormat& format) const {
@@ -47,8 +55,8 @@ int TForeignText::FindCodePage(const rtf::CharFormat& format) const {
     if (format.charset == 0) {
         // A font that says ANSI is Windows-1252; one that says nothing is
         // in the document's code page.
-        if (std::find(westernFaces_.begin(), westernFaces_.end(), format.face) !=
-            westernFaces_.end())
+        if (!westernFaces_.empty() && std::find(westernFaces_.begin(), westernFaces_.end(),
+                                                format.face) != westernFaces_.end())
             codePage = kProgramCodePage;
     } else if (format.charset != kDefaultCharset) {
         // Symbol, OEM and Macintosh fonts hold no text of a code page.
@@ -57,7 +65,7 @@ int TForeignText::FindCodePage(const rtf::CharFormat& format) const {
             return 0;
         codePage = *own;
     }
-    if (codePage == pageCodePage_ || !pageConverted_ || !platform::KnowsAnsiCodePage(codePage))
+    if (codePage == pageCodePage_ || !platform::KnowsAnsiCodePage(codePage))
         return 0;
     return codePage;
 }

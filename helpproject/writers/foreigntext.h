@@ -6,12 +6,13 @@
 // code page cannot hold is written as a numeric character reference
 // ("&#1055;"), which every browser and the HTML Help viewer read right
 // whatever the page's character set.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "components/rtf/rtfdocument.h"
 #include "components/rtf/rtfformat.h"
-#include "components/rtf/rtfheader.h"
 
 namespace helpproject {
 
@@ -23,13 +24,21 @@ int HtmlPageCodePage(const TBrindlewovenProject& project);
 
 class TForeignText {
 public:
-    // `header`: the topic's header (its fonts and "\ansicpg"), or nullptr
-    // when only the formats' character sets are known.
-    TForeignText(const rtf::RtfHeader* header, int pageCodePage);
+    // `documentCodePage`: the document's "\ansicpg" (none: Windows-1252);
+    // `ansiFaces`: the faces of its fonts that declare ANSI themselves (see
+    // RtfDocument::AnsiFaces). CodePageOf takes any format.
+    TForeignText(std::optional<int> documentCodePage, const std::vector<std::string>& ansiFaces,
+                 int pageCodePage);
+    // The text of a document, by its "\ansicpg" and fonts as read.
+    // CodePageOf takes the document's own formats only: when none of them
+    // is of another code page than the page's, it answers 0 at once.
+    TForeignText(const rtf::RtfDocument& document, int pageCodePage);
 
     // The code page of text in `format` when it is another than the page's
     // and both can be converted; 0 when the text goes into the page as it is.
     int CodePageOf(const rtf::CharFormat& format) const {
+        if (!anyForeign_)
+            return 0;
         // Characters of one run share their format: looked up once a run.
         if (&format != lastFormat_) {
             lastFormat_ = &format;
@@ -44,14 +53,18 @@ public:
     std::size_t Append(std::string& out, std::string_view bytes, int codePage) const;
 
 private:
+    // CodePageOf without its shortcuts.
     int FindCodePage(const rtf::CharFormat& format) const;
 
     int pageCodePage_;
     int documentCodePage_;
-    // The faces the header gives a character set of 0 (ANSI, that is
-    // Windows-1252) itself, not by leaving it out.
+    // The faces that declare ANSI themselves, kept only for a document whose
+    // own code page is another than Windows-1252: in one that is, a font
+    // that declares nothing is Windows-1252 too.
     std::vector<std::string> westernFaces_;
-    bool pageConverted_;
+    // Whether any text can be of another code page than the page's; never
+    // when the page's code page cannot be converted to.
+    bool anyForeign_;
     mutable const rtf::CharFormat* lastFormat_ = nullptr;
     mutable int lastCodePage_ = 0;
 };

@@ -26,12 +26,8 @@ void WriteManualPictures(TStringList& lines, std::size_t first, const std::strin
                          const std::string& label, const TEmbeddedPictureOutput& output,
                          TBuildReport& report) {
     TEmbeddedPictureResult result;
-    for (std::size_t i = first; i < lines.size(); ++i) {
-        if (!HasEmbeddedPictures(lines[i]))
-            continue;
-        fs::create_directories(output.Folder);
+    for (std::size_t i = first; i < lines.size(); ++i)
         WriteEmbeddedPictures(lines[i], page, label, output, result);
-    }
     report.FilesWritten.insert(report.FilesWritten.end(), result.Written.begin(),
                                result.Written.end());
     report.MissingImages.insert(report.MissingImages.end(), result.Missing.begin(),

@@ -12,6 +12,7 @@
 #include "helpproject/brindlewovenproject.h"
 #include "helpproject/buildselection.h"
 #include "helpproject/images/flashmovie.h"
+#include "helpproject/images/imageconversion.h"
 #include "helpproject/writers/embeddedpictures.h"
 #include "helpproject/writers/markuphtml.h"
 #include "helpproject/writers/rtftohtml.h"
@@ -162,16 +163,12 @@ void AppendAll(TStringList& to, TStringList& from) {
 }
 
 // Where the pictures of the topics' text go: where the other pictures go.
-// The folder is made when a page has one.
-TEmbeddedPictureOutput EmbeddedPictureOutputOf(const THtmlPageJob& job,
-                                               const std::vector<std::string>& texts) {
+TEmbeddedPictureOutput EmbeddedPictureOutputOf(const THtmlPageJob& job) {
     TEmbeddedPictureOutput output;
-    output.Folder = job.ImagesSubfolder ? job.OutputFolder / "images" : job.OutputFolder;
-    output.SrcPrefix = job.ImagesSubfolder ? "../images/" : "";
+    auto [folder, prefix] = HtmlPictureFolder(job.OutputFolder, job.ImagesSubfolder);
+    output.Folder = std::move(folder);
+    output.SrcPrefix = std::move(prefix);
     output.Sync = job.SyncFiles;
-    if (std::any_of(texts.begin(), texts.end(),
-                    [](const std::string& text) { return HasEmbeddedPictures(text); }))
-        fs::create_directories(output.Folder);
     return output;
 }
 
@@ -241,7 +238,7 @@ THtmlPages BuildHtmlPages(const THtmlPageJob& job, const THtmlPageBuilder& build
 
     progress.Stage(job.TagPassText, count - 1);
     std::vector<TStringList> pictureNames(size);
-    const TEmbeddedPictureOutput embeddedOutput = EmbeddedPictureOutputOf(job, texts);
+    const TEmbeddedPictureOutput embeddedOutput = EmbeddedPictureOutputOf(job);
     std::vector<TEmbeddedPictureResult> embedded(size);
     ForEachWrittenTopicInParallel(job, progress, job.PageAbortMessage.c_str(),
                                   [&](std::size_t i, const TBrindlewovenTopic& topic) {

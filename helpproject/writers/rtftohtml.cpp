@@ -1047,17 +1047,32 @@ std::string RemoveEmptyFontTags(const TBrindlewovenProject&, const std::string& 
     return out;
 }
 
-void RtfDocumentToHtml(const TBrindlewovenProject& project, const rtf::RtfDocument& document,
-                       bool paragraphForm, const THtmlLineSink& output,
-                       const rtf::RtfHeader* header) {
+namespace {
+
+void ConvertDocument(const TBrindlewovenProject& project, const rtf::RtfDocument& document,
+                     bool paragraphForm, const THtmlLineSink& output, int pageCodePage) {
     const Cells kept(document);
-    const TForeignText foreign(header, HtmlPageCodePage(project));
+    const TForeignText foreign(document, pageCodePage);
     Walker walker(project, document, paragraphForm, output, foreign);
     walker.Run(kept);
 }
 
+} // namespace
+
+void RtfDocumentToHtml(const TBrindlewovenProject& project, const rtf::RtfDocument& document,
+                       bool paragraphForm, const THtmlLineSink& output) {
+    ConvertDocument(project, document, paragraphForm, output, HtmlPageCodePage(project));
+}
+
 void RtfToHtml(const TBrindlewovenProject& project, const TBrindlewovenTopic& topic,
                TStringList& output, bool paragraphForm) {
+    // Text of another code page than the page's is converted: a cache made
+    // for pages of another code page is of no use.
+    const int pageCodePage = HtmlPageCodePage(project);
+    if (topic.HtmlCacheCodePage != pageCodePage) {
+        topic.ClearHtmlCaches();
+        topic.HtmlCacheCodePage = pageCodePage;
+    }
     TStringList& cache = paragraphForm ? topic.HtmlParagraphCache : topic.HtmlLineBreakCache;
     if (cache.empty()) {
         std::string rtfText;
@@ -1066,12 +1081,10 @@ void RtfToHtml(const TBrindlewovenProject& project, const TBrindlewovenTopic& to
             rtfText += "\r\n";
         }
         const rtf::RtfDocument document = rtf::RtfDocument::Parse(rtfText);
-        // The fonts' character sets and the document's code page.
-        const rtf::RtfHeader header = rtf::ReadHeader(rtfText);
         rtfText = std::string(); // the document holds all the walk needs
-        RtfDocumentToHtml(
+        ConvertDocument(
             project, document, paragraphForm,
-            [&cache](std::string& line) { cache.push_back(std::move(line)); }, &header);
+            [&cache](std::string& line) { cache.push_back(std::move(line)); }, pageCodePage);
     }
     output.insert(output.end(), cache.begin(), cache.end());
 }

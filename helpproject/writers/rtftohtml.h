@@ -15,7 +15,6 @@
 
 namespace rtf {
 class RtfDocument;
-struct RtfHeader;
 } // namespace rtf
 namespace components {
 class IMessenger;
@@ -56,11 +55,9 @@ using THtmlLineSink = std::function<void(std::string& line)>;
 
 // Converts a document read from RTF as RtfToHtml converts a topic's text,
 // handing each line to `output` as soon as it is finished (no cache, no
-// list of lines). `header`, the document's header, tells the code page of
-// fonts that name no character set of their own.
+// list of lines).
 void RtfDocumentToHtml(const TBrindlewovenProject& project, const rtf::RtfDocument& document,
-                       bool paragraphForm, const THtmlLineSink& output,
-                       const rtf::RtfHeader* header = nullptr);
+                       bool paragraphForm, const THtmlLineSink& output);
 
 // Converts the topic (or reuses its cache for the form) and appends the
 // lines to `output`. Text in another code page than the page's is converted

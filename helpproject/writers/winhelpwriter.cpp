@@ -79,10 +79,9 @@ std::string BitmapRoots(const TBrindlewovenProject& project) {
     if (!projectFolder.empty())
         roots = GetShortPath(platform::ExcludeTrailingSeparator(projectFolder));
     for (const std::string& entry : BitmapFolderEntries(project.BitmapPaths)) {
-        const bool absolute = platform::kAnySeparators.find(entry.front()) != std::string::npos ||
-                              (entry.size() >= 2 && entry[1] == ':');
-        const std::string folder =
-            absolute ? entry : platform::IncludeTrailingSeparator(projectFolder) + entry;
+        const std::string folder = IsRelativeBitmapFolder(entry)
+                                       ? platform::IncludeTrailingSeparator(projectFolder) + entry
+                                       : entry;
         std::error_code ec;
         fs::path resolved;
         try {

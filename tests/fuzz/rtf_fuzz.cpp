@@ -1,5 +1,5 @@
-// Fuzz target of the RTF engine: tokenizer, header, token edits, parser,
-// document edits and writer on arbitrary bytes. Beyond "no crash, no hang,
+// Fuzz target of the RTF engine: tokenizer, header, token edits, pictures,
+// parser, document edits and writer on arbitrary bytes. Beyond "no crash, no hang,
 // no sanitizer report" it checks the engine's promises: tokens give the
 // input back byte for byte, an identity rewrite changes nothing, and what the
 // writer produces reads back as the same document.
@@ -15,6 +15,7 @@
 #include "components/rtf/rtffootnotes.h"
 #include "components/rtf/rtfheader.h"
 #include "components/rtf/rtfmarkupcodes.h"
+#include "components/rtf/rtfpicture.h"
 #include "components/rtf/rtftokenizer.h"
 #include "components/rtf/rtfwriter.h"
 #include "components/rtf/unicodeconversion.h"
@@ -50,6 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)rtf::SplitAtPage(input);
     (void)rtf::RemoveDestination(input, "pntext");
     (void)rtf::ConvertReadBytes(input);
+    // A picture's data as hex digits decodes to its bytes.
+    for (const rtf::PictWord start : {rtf::PictWord::GroupStart, rtf::PictWord::Anywhere})
+        for (const rtf::Picture& picture : rtf::ReadPictures(input, start))
+            Check(rtf::HexBytes(picture.Hex()) == picture.Bytes());
 
     try {
         rtf::RtfDocument doc = rtf::RtfDocument::Parse(input);

@@ -91,6 +91,9 @@ TEST(BitmapFolders, SavedIntoAnotherFolderTheEntriesNameTheSameFolders) {
          "../help/art,../shared,/opt/pics"},
         // The same folder: the text as it stands, separators and blanks too.
         {"art; ../shared", "/w/help/p.bwv", "/w/help/q.bwv", {}, "art; ../shared"},
+        // A plain save under the same name.
+        {"art; ../shared", "/w/help/p.bwv", "/w/help/p.bwv", {}, "art; ../shared"},
+        {"/w/help/art", "/w/help/p.bwv", "/w/help/p.bwv", {"/w/help/art"}, "art"},
         // A project never saved: relative entries start where it is saved.
         {"art", "", "/w/out/p.bwv", {}, "art"},
         // What an import found as full paths becomes relative at the save.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "components/rtf/rtfdocument.h"
 #include "components/rtf/rtferror.h"
@@ -126,6 +129,22 @@ TEST(DocumentText, ParseReadsNothingBeforeWhatItReportsDone) {
     EXPECT_TRUE(read == expected);
     EXPECT_EQ(read.Stylesheet(), expected.Stylesheet());
     EXPECT_EQ(read.Text(), expected.Text());
+}
+
+// What the code pages of the text follow from: "\ansicpg" and the fonts
+// that declare ANSI themselves.
+TEST(DocumentText, CodePageAndAnsiFaces) {
+    const RtfDocument russian = RtfDocument::Parse(
+        "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset204 Arial;}"
+        "{\\f1\\froman Times;}{\\f2\\fswiss\\fcharset0 Verdana;}{\\f3\\fcharset0 Tahoma;}}"
+        "\\pard x\\par}");
+    EXPECT_EQ(russian.CodePage(), 1251);
+    EXPECT_EQ(russian.AnsiFaces(), (std::vector<std::string>{"Verdana", "Tahoma"}));
+    const RtfDocument plain = Doc("\\pard x\\par");
+    EXPECT_EQ(plain.CodePage(), std::nullopt);
+    EXPECT_EQ(plain.AnsiFaces(), (std::vector<std::string>{"Arial", "Courier New"}));
+    EXPECT_EQ(RtfDocument::Parse("plain text").CodePage(), std::nullopt);
+    EXPECT_TRUE(RtfDocument::Parse("plain text").AnsiFaces().empty());
 }
 
 TEST(DocumentText, PlainTextInputIsOneParagraphPerLine) {

@@ -289,6 +289,12 @@ TEST(RtfObjects, PicturesAndBoxes) {
         {"{\\pict\\pngblip\\picwgoal150\\pichgoal300 00ff}", {10, 20}, "picture"}, // bad data
         {"{\\object\\objemb{\\*\\objdata 00}}", {32, 32}, "object"},
         {"{\\pict\\picwgoal999999999\\pichgoal15 00}", {4096, 1}, "picture"},
+        // The first picture anywhere in the object, its scales as written.
+        {"{\\object\\objemb{\\result{\\*\\pict\\macpict\\picw2540\\pich2540\\picscalex50"
+         "\\picscaley0 00}}{\\pict\\wmetafile8\\picw1\\pich1 00}}",
+         {48, 96},
+         "object"},
+        {"{\\pict\\pmmetafile\\picw2540\\pich1270 00}", {2540, 1270}, "picture"},
         {"{\\footnote\\pard x}", {}, "footnote"},
     };
     for (const Case& c : cases) {

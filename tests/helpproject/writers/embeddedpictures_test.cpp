@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 
@@ -122,6 +123,23 @@ TEST(EmbeddedPictures, HtmlHelpListsThemWithItsFiles) {
     EXPECT_EQ(report.MissingImages, TStringList{kMissing});
 }
 
+// A folder that cannot be made is named in the project's message.
+TEST(EmbeddedPictures, AFolderInTheWay) {
+    platform::TempFolder folder("bwembedded");
+    TBrindlewovenProject project;
+    AddPictureTopic(project);
+    platform::WriteFileAtomic(folder.Path() / "images", "a file, not a folder");
+    THtmlHelpWriteOptions options;
+    options.HhpFileName = (folder.Path() / "p.hhp").string();
+    try {
+        WriteHtmlHelpProject(project, false, false, options);
+        ADD_FAILURE() << "written";
+    } catch (const EProjectError& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("Cannot create the folder", 0), 0u)
+            << error.what();
+    }
+}
+
 TEST(EmbeddedPictures, TheManualWritesThemBesideItself) {
     platform::TempFolder folder("bwembedded");
     TBrindlewovenProject project;
@@ -158,6 +176,33 @@ TEST(EmbeddedPictures, MarkersOfPictureObjectsOnly) {
         EXPECT_EQ(result.Missing,
                   TStringList{std::string("picture 1 (") + c.kind + ") in topic 10 T"});
         EXPECT_TRUE(result.Files.empty());
+    }
+}
+
+TEST(EmbeddedPictures, DataAsTheRtfHoldsIt) {
+    platform::TempFolder folder("bwembedded");
+    TEmbeddedPictureOutput output;
+    output.Folder = folder.Path();
+    std::string upper = Hex(RedPng());
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string png = RedPng();
+    const struct {
+        std::string rtf;
+        std::string file;
+    } cases[] = {
+        {"{\\pict\\pngblip " + upper + "}", png},
+        // "\bin" bytes, and a digit that waits over them for its pair.
+        {"{\\pict\\pngblip\\bin8 " + png.substr(0, 8) + Hex(png.substr(8)) + "}", png},
+        {std::string("{\\pict\\jpegblip f\\bin2 \xFF\xD8") + "f" + Hex(kJpeg.substr(3)) + "}",
+         "\xFF\xD8\xFF" + kJpeg.substr(3)},
+    };
+    for (const auto& c : cases) {
+        std::string html = EmbeddedPictureMarker(c.rtf);
+        TEmbeddedPictureResult result;
+        WriteEmbeddedPictures(html, "p", "10 T", output, result);
+        ASSERT_EQ(result.Written.size(), 1u) << html;
+        EXPECT_EQ(platform::ReadFileBytes(result.Written[0]), c.file) << c.rtf;
     }
 }
 

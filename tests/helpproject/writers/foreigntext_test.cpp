@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "helpproject/brindlewovenproject.h"
 #include "helpproject/writers/htmlcheck_support.h"
@@ -65,15 +67,37 @@ TEST(ForeignText, ReadsRightUnderAnyLocale) {
     }
 }
 
+// The pages of one session follow the project's locale as it changes: a
+// topic converted for Russian pages is converted again for English ones.
+TEST(ForeignText, PagesFollowALocaleChange) {
+    TBrindlewovenProject project;
+    TBrindlewovenTopic& topic = *project.Topics().front();
+    topic.SetText(kRussianTopic);
+    const struct {
+        const char* locale;
+        const char* bytes; // what the page holds of the text
+    } exports[] = {
+        {"0x0419   Russian", "\xcf\xf0\xe8\xe2\xe5\xf2 &amp; "},
+        {"0x0409   English (U.S.)", "&#1055;&#1088;&#1080;&#1074;&#1077;&#1090; &amp; "},
+        {"", "&#1084;&#1080;&#1088;"},
+        {"0x0419   Russian", "\xcf\xf0\xe8\xe2\xe5\xf2 &amp; "},
+    };
+    for (const auto& e : exports) {
+        project.LocaleID = e.locale;
+        const std::string page = Page(project, topic);
+        SCOPED_TRACE(page);
+        EXPECT_NE(page.find(e.bytes), std::string::npos);
+        const std::string text = helpproject::testing::HtmlPageText(page);
+        EXPECT_NE(text.find("Привет & мир, café"), std::string::npos) << text;
+    }
+}
+
 TEST(ForeignText, CodePagesOfFonts) {
-    rtf::RtfHeader header;
-    header.codePage = 1251;
-    header.fonts.resize(2);
-    header.fonts[0].name = "Western";
-    header.fonts[0].charset = 0;
-    header.fonts[1].name = "Plain";
-    const TForeignText russianDocument(&header, 1252);
-    const TForeignText noHeader(nullptr, 1252);
+    // A document in 1251 whose font "Western" declares ANSI and "Plain"
+    // nothing.
+    const std::vector<std::string> ansiFaces = {"Western"};
+    const TForeignText russianDocument(1251, ansiFaces, 1252);
+    const TForeignText noHeader(std::nullopt, {}, 1252);
     auto format = [](const char* face, int charset) {
         rtf::CharFormat f;
         f.face = face;
@@ -99,11 +123,47 @@ TEST(ForeignText, CodePagesOfFonts) {
         EXPECT_EQ(noHeader.CodePageOf(c.format), c.alone) << c.format.face;
     }
     // A Russian page holds Russian text as it is.
-    EXPECT_EQ(TForeignText(&header, 1251).CodePageOf(format("Cyrillic", 204)), 0);
+    EXPECT_EQ(TForeignText(1251, ansiFaces, 1251).CodePageOf(format("Cyrillic", 204)), 0);
+}
+
+// Read from a document, the code pages are those of its own header; a
+// document with nothing foreign to the page answers 0 for every format.
+TEST(ForeignText, CodePagesOfADocument) {
+    const struct {
+        const char* rtf;
+        int page;
+        std::vector<int> codePages; // of the runs of the first paragraph
+    } cases[] = {
+        {"{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset204 A;}{\\f1 B;}{\\f2\\fcharset0 C;}}"
+         "\\f0 a{\\f1 b}{\\f2 c}}",
+         1252,
+         {1251, 1251, 0}},
+        {"{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset204 A;}{\\f1 B;}{\\f2\\fcharset0 C;}}"
+         "\\f0 a{\\f1 b}{\\f2 c}}",
+         1251,
+         {0, 0, 1252}},
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 A;}{\\f1\\fcharset161 B;}}\\f0 a{\\f1 b}}",
+         1252,
+         {0, 1253}},
+        {"{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset0 A;}{\\f1 B;}}\\f0 a{\\f1 b}}",
+         1252,
+         {0, 0}},
+        // A page's code page that cannot be converted to takes text as it is.
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset204 A;}}\\f0 a}", 12345, {0}},
+    };
+    for (const auto& c : cases) {
+        const rtf::RtfDocument document = rtf::RtfDocument::Parse(c.rtf);
+        const TForeignText text(document, c.page);
+        const rtf::Paragraph& paragraph = document.Paragraphs().front();
+        std::vector<int> codePages;
+        for (const rtf::Run& run : paragraph.runs)
+            codePages.push_back(text.CodePageOf(document.FormatOf(run)));
+        EXPECT_EQ(codePages, c.codePages) << c.rtf << " " << c.page;
+    }
 }
 
 TEST(ForeignText, DoubleByteCharactersAndUndefinedBytes) {
-    const TForeignText text(nullptr, 1252);
+    const TForeignText text(std::nullopt, {}, 1252);
     const struct {
         int codePage;
         std::string bytes;
