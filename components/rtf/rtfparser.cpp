@@ -787,6 +787,9 @@ bool RtfParser::OnRowWord(Word word, const Token& t) {
     if (!rowActive_ || word != Word::Unknown || !IsRowWord(t.name))
         return false;
     const bool isColor = IsRowColorWord(t.name);
+    // A colour word is written with its colour's number whatever it was
+    // read with: "\clcbpat" alone reads as "\clcbpat0".
+    const bool hasParam = isColor || t.hasParam;
     Color color;
     if (isColor && t.hasParam && t.param >= 0 &&
         static_cast<std::size_t>(t.param) < colors_.size()) {
@@ -798,13 +801,13 @@ bool RtfParser::OnRowWord(Word word, const Token& t) {
         const RowWord& same = rowSame_->words[rowMatched_];
         // A colour word's colour stands for its parameter (kept 0): numbers
         // change with the colour table.
-        if (same.name == t.name && same.hasParam == t.hasParam && same.isColor == isColor &&
+        if (same.name == t.name && same.hasParam == hasParam && same.isColor == isColor &&
             same.param == (isColor ? 0 : t.param) && same.color == color) {
             ++rowMatched_;
             return true;
         }
     }
-    RowWord w{std::string(t.name), t.hasParam, isColor ? 0 : t.param};
+    RowWord w{std::string(t.name), hasParam, isColor ? 0 : t.param};
     w.isColor = isColor;
     w.color = color;
     AddRowWord(std::move(w));
